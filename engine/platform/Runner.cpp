@@ -1,0 +1,224 @@
+#include "engine/platform/Runner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "engine/automation/Automation.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+void RegisterEngineFlags() {
+  CommandLine::AddFlag("help", "", "list every flag and exit");
+  CommandLine::AddFlag("headless", "", "no window, no GL, no sound; fixed 1/60 s frames as fast as possible");
+  CommandLine::AddFlag("frames", "N", "end the run after N frames");
+  CommandLine::AddFlag("seconds", "S", "end the run after S seconds of unscaled game time");
+  CommandLine::AddFlag("automation", "FILE", "run an automation script beside the game");
+  CommandLine::AddFlag("resources", "DIR", "resource folder (default: resources/ beside the binary)");
+  CommandLine::AddFlag("data-dir", "DIR", "folder for the player's files (default: the platform's pref path)");
+  CommandLine::AddFlag("seed", "N", "seed of the shared random generator, for repeatable runs");
+  CommandLine::AddFlag("scene", "NAME", "start scene (default: SceneStart)");
+  CommandLine::AddFlag("language", "CODE", "system language to report, e.g. en or ru");
+  CommandLine::AddFlag("log-file", "FILE", "also append the log to FILE");
+  CommandLine::AddFlag("log-level", "LEVEL", "lowest level logged: debug, info, warning or error (default debug)");
+  CommandLine::AddFlag("width", "PX", "window width (default 1280)");
+  CommandLine::AddFlag("height", "PX", "window height (default 720)");
+  CommandLine::AddFlag("fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter toggles)");
+  CommandLine::AddFlag("windowed", "", "start in a window");
+}
+
+namespace {
+
+struct Limits {
+  long long frames = -1;
+  double seconds = -1.0;
+};
+
+std::optional<std::string> ReadSettings(Limits& limits, WindowSettings& window) {
+  if (CommandLine::Has("frames"))
+    if (auto e = CommandLine::GetInt("frames", limits.frames)) return e;
+  if (CommandLine::Has("seconds"))
+    if (auto e = CommandLine::GetNumber("seconds", limits.seconds)) return e;
+  if (CommandLine::Has("seed")) {
+    long long seed = 0;
+    if (auto e = CommandLine::GetInt("seed", seed)) return e;
+    Random::Seed(static_cast<uint64_t>(seed));
+  }
+  long long v = 0;
+  if (CommandLine::Has("width")) {
+    if (auto e = CommandLine::GetInt("width", v)) return e;
+    window.width = static_cast<int>(v);
+  }
+  if (CommandLine::Has("height")) {
+    if (auto e = CommandLine::GetInt("height", v)) return e;
+    window.height = static_cast<int>(v);
+  }
+  if (window.width < 64 || window.height < 64 || window.width > 16384 || window.height > 16384)
+    return std::string("--width and --height must be between 64 and 16384 pixels");
+  window.fullscreen = CommandLine::Has("fullscreen") && !CommandLine::Has("windowed");
+  if (CommandLine::Has("log-level")) {
+    std::string level = CommandLine::Get("log-level");
+    if (level == "debug") Log::SetMinLevel(LogLevel::Debug);
+    else if (level == "info") Log::SetMinLevel(LogLevel::Info);
+    else if (level == "warning") Log::SetMinLevel(LogLevel::Warning);
+    else if (level == "error") Log::SetMinLevel(LogLevel::Error);
+    else return "--log-level must be debug, info, warning or error, got '" + level + "'";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
+  RegisterEngineFlags();
+  if (auto error = CommandLine::Parse(argc, argv)) {
+    std::fprintf(stderr, "%s: %s\n", config.program.c_str(), error->c_str());
+    return 2;
+  }
+  if (CommandLine::Has("help")) {
+    std::printf("%s %s\n\n%s", config.title.c_str(), config.version.c_str(), CommandLine::Help(config.program).c_str());
+    return 0;
+  }
+  Limits limits;
+  WindowSettings windowSettings;
+  windowSettings.title = config.title;
+  if (auto error = ReadSettings(limits, windowSettings)) {
+    std::fprintf(stderr, "%s: %s\n", config.program.c_str(), error->c_str());
+    return 2;
+  }
+  const bool headless = CommandLine::Has("headless");
+  if (CommandLine::Has("log-file") && !Log::SetFile(CommandLine::Get("log-file"))) {
+    std::fprintf(stderr, "%s: cannot open the log file %s\n", config.program.c_str(), CommandLine::Get("log-file").c_str());
+    return 2;
+  }
+
+  std::filesystem::path resources = CommandLine::Has("resources") ? std::filesystem::path(CommandLine::Get("resources"))
+                                                                  : Resources::DefaultRoot();
+  if (!Resources::SetRoot(resources)) {
+    Log::Error("Resource folder not found: " + resources.string() + " (build the game, or pass --resources DIR)");
+    return 1;
+  }
+  if (CommandLine::Has("data-dir")) Application::SetPersistentDataPath(CommandLine::Get("data-dir"));
+  if (CommandLine::Has("language")) SystemInfo::SetLanguageOverride(CommandLine::Get("language"));
+  SystemInfo::SetHeadless(headless);
+  Prefs::Open(Application::persistentDataPath() / "prefs.json");
+
+  std::unique_ptr<Automation> automation;
+  if (CommandLine::Has("automation")) {
+    try {
+      automation = std::make_unique<Automation>(AutomationScript::Load(CommandLine::Get("automation")));
+    } catch (const ContentError& e) {
+      std::fprintf(stderr, "%s: %s\n", config.program.c_str(), e.what());
+      return 1;
+    }
+  }
+
+  Log::Info(config.title + " " + config.version + " starting" + (headless ? " (headless)" : "") + ", seed " +
+            std::to_string(Random::CurrentSeed()) + ", data " + Application::persistentDataPath().string());
+
+  std::unique_ptr<Window> window;
+  if (!headless) {
+    window = std::make_unique<Window>();
+    if (auto error = window->Open(windowSettings)) {
+      Log::Error("Window: " + *error + " (use --headless to run without a display)");
+      return 1;
+    }
+  }
+
+  auto engine = std::make_unique<Engine>();
+  engine->AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
+  std::string pendingShot;
+  if (window) {
+    Automation::SetScreenshotHandler([&pendingShot](const std::string& file) -> std::optional<std::string> {
+      pendingShot = file;
+      return std::nullopt;
+    });
+    engine->AddHook(FrameSlot::Render, [&] { window->BeginFrame(Color{0.169f, 0.227f, 0.333f, 1.f}); });
+  }
+  // Preferences reach the disk once per frame at most, and never later than the frame after a change.
+  engine->AddHook(FrameSlot::EndOfFrame, [] {
+    if (Prefs::IsDirty()) Prefs::Save();
+  });
+
+  if (config.beforeStart) config.beforeStart();
+
+  int exitCode = 0;
+  try {
+    engine->scenes().LoadSceneNow(config.startScene);
+  } catch (const std::exception& e) {
+    Log::Error("Cannot start: " + std::string(e.what()));
+    engine.reset();
+    Prefs::Close();
+    return 1;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  constexpr double kHeadlessFrame = 1.0 / 60.0;
+  while (true) {
+    if (window) window->PollEvents();
+    if (automation) {
+      automation->Step();
+      if (automation->failed()) {
+        std::fprintf(stderr, "Automation failed: %s\n", automation->failure().c_str());
+        Log::Error("Automation failed");
+        exitCode = 1;
+        Application::NotifyQuitting();
+        break;
+      }
+      if (automation->finished() && headless && limits.frames < 0 && limits.seconds < 0 &&
+          !Application::IsQuitRequested() && !Application::HasQuit()) {
+        // A finished script ends a headless run the way a player would: by quitting.
+        Log::Info("Automation script finished");
+        Application::Quit();
+        automation.reset();
+      }
+    }
+    double dt = kHeadlessFrame;
+    if (window) {
+      auto now = Clock::now();
+      dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+      last = now;
+    }
+    engine->Frame(dt);
+    if (window) {
+      if (!pendingShot.empty()) {
+        if (auto error = window->SavePng(pendingShot)) Log::Error(*error);
+        else Log::Info("Screenshot saved: " + pendingShot);
+        pendingShot.clear();
+      }
+      window->Present();
+    }
+    if (Application::IsQuitRequested() && Application::ProcessQuitRequest()) break;
+    if ((limits.frames >= 0 && Time::frameCount() >= limits.frames) ||
+        (limits.seconds >= 0 && Time::unscaledTime() + 1e-9 >= limits.seconds)) {
+      Log::Info("Run ended after " + std::to_string(Time::frameCount()) + " frames");
+      Application::NotifyQuitting();
+      break;
+    }
+  }
+  Prefs::Save();
+  engine.reset();
+  window.reset();
+  Prefs::Close();
+  Automation::SetScreenshotHandler(nullptr);
+  return exitCode;
+}
+
+}  // namespace engine

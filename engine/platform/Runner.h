@@ -1,0 +1,26 @@
+// The program around the frame loop: flags, resources, data folder, preferences, the
+// start scene, the window (or none when headless), automation and the loop itself.
+// Headless runs use a fixed frame time of 1/60 s and run as fast as the CPU allows.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct RunnerConfig {
+  std::string program = "ridgeline";
+  std::string title = "Ridgeline";
+  std::string startScene = "SceneStart";
+  std::string version = "0.0.0";
+  /// Called after flags, resources and preferences are ready, before the start scene loads.
+  std::function<void()> beforeStart;
+};
+
+/// Exit codes: 0 success, 1 a failure at run time (start-up, content, a failed script), 2 bad flags.
+int RunGame(int argc, const char* const* argv, const RunnerConfig& config);
+
+/// Registers the engine's own flags (RunGame does it; tools and tests may call it).
+void RegisterEngineFlags();
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+Window::~Window() {
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (window_ || gl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+std::optional<std::string> Window::Open(const WindowSettings& s) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    return std::string("cannot start the video system: ") + SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+  if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) return std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+  fullscreen_ = s.fullscreen;
+  // Vsync paces the frames; without it the loop still works, only faster.
+  if (SDL_GL_SetSwapInterval(1) != 0) Log::Warning(std::string("Window: no vsync: ") + SDL_GetError());
+  UpdateDrawableSize();
+  Log::Info("Window: " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " OpenGL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return std::nullopt;
+}
+
+void Window::UpdateDrawableSize() {
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  Screen::SetSize(drawableW_, drawableH_);
+}
+
+void Window::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  UpdateDrawableSize();
+}
+
+void Window::PollEvents() {
+  SDL_Event e;
+  int winW = 1, winH = 1;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  // Mouse coordinates are in window points; input uses drawable pixels from the bottom left.
+  auto toPixels = [&](int x, int y) {
+    float sx = static_cast<float>(drawableW_) / static_cast<float>(winW > 0 ? winW : 1);
+    float sy = static_cast<float>(drawableH_) / static_cast<float>(winH > 0 ? winH : 1);
+    return Vector2{static_cast<float>(x) * sx, static_cast<float>(drawableH_) - static_cast<float>(y) * sy};
+  };
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: Application::Quit(); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
+          case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
+          case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
+          default: break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        if (down && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+          ToggleFullscreen();
+          break;
+        }
+        if (e.key.repeat) break;
+        Input::QueueKey(SDL_GetScancodeName(e.key.keysym.scancode), down);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
+        Input::QueueMouse(e.button.button - 1, e.type == SDL_MOUSEBUTTONDOWN, toPixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Input::QueueMouseMove(toPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                    : TouchPhase::Moved;
+        Vector2 px{e.tfinger.x * static_cast<float>(drawableW_), (1.f - e.tfinger.y) * static_cast<float>(drawableH_)};
+        Input::QueueTouch(phase, static_cast<int>(e.tfinger.fingerId), px);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void Window::BeginFrame(Color clear) {
+  glViewport(0, 0, drawableW_, drawableH_);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+std::optional<std::string> Window::SavePng(const std::string& file) {
+  int w = drawableW_, h = drawableH_;
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run bottom-up; image files top-down.
+  std::vector<unsigned char> flipped(pixels.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return std::string("screenshot: ") + SDL_GetError();
+  int rc = IMG_SavePNG(surface, file.c_str());
+  SDL_FreeSurface(surface);
+  if (rc != 0) return "screenshot: cannot write " + file + ": " + IMG_GetError();
+  return std::nullopt;
+}
+
+}  // namespace engine

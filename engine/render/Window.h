@@ -1,0 +1,52 @@
+// The game window: SDL2 with an OpenGL 3.3 core context (libepoxy), vsync, resizable,
+// high-DPI aware (the viewport follows the drawable size). Turns window, key, mouse and
+// touch events into Input and Application notifications. Frame clock: real time.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+  std::string title = "Ridgeline";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Returns an error text when no window or GL 3.3 context can be made.
+  std::optional<std::string> Open(const WindowSettings& settings);
+  /// Drains the event queue into Input and Application.
+  void PollEvents();
+  void BeginFrame(Color clear);
+  void Present();
+  void ToggleFullscreen();
+  /// Saves the current back buffer (call after drawing, before Present).
+  std::optional<std::string> SavePng(const std::string& file);
+
+  int drawableWidth() const { return drawableW_; }
+  int drawableHeight() const { return drawableH_; }
+
+ private:
+  void UpdateDrawableSize();
+
+  SDL_Window* window_ = nullptr;
+  void* gl_ = nullptr;
+  int drawableW_ = 0;
+  int drawableH_ = 0;
+  bool fullscreen_ = false;
+};
+
+}  // namespace engine
