@@ -19,7 +19,7 @@ const char* const kListNames[3] = {"Update", "FixedUpdate", "LateUpdate"};
 
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine() : previous_(current_) {
   current_ = this;
   scenes_ = std::make_unique<SceneManager>();
 }
@@ -27,7 +27,7 @@ Engine::Engine() {
 Engine::~Engine() {
   scenes_->Shutdown();
   scenes_.reset();
-  current_ = nullptr;
+  current_ = previous_;
 }
 
 int Engine::AddHook(FrameSlot slot, std::function<void()> hook) {

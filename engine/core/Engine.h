@@ -54,7 +54,7 @@ class Engine {
   void QueueDestroy(Component* c);
   /// Tears an object and its children down now; only from the frame loop's own phases.
   void DestroyNow(GameObject* go);
-  size_t UpdateListSize() const { return lists_[0].items.size(); }
+  size_t UpdateListSize() const { return lists_[0].items.size() - lists_[0].holes; }
 
  private:
   struct HookList {
@@ -79,6 +79,7 @@ class Engine {
   void DestroyComponentNow(Component* c);
 
   static Engine* current_;
+  Engine* previous_;  ///< an engine made while another exists (tests) hands back on destruction
 
   TimeState time_;
   double accumulator_ = 0.0;

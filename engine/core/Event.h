@@ -47,6 +47,7 @@ class Event {
       if (e.alive && e.owner == owner && e.keySize == probe.keySize &&
           std::memcmp(e.key, probe.key, probe.keySize) == 0) {
         Kill(i);
+        CompactIfIdle();
         return;
       }
     }
@@ -55,10 +56,12 @@ class Event {
   void RemoveAll(const void* owner) {
     for (size_t i = 0; i < entries_.size(); ++i)
       if (entries_[i].alive && entries_[i].owner == owner) Kill(i);
+    CompactIfIdle();
   }
 
   void Clear() {
     for (size_t i = 0; i < entries_.size(); ++i) Kill(i);
+    CompactIfIdle();
   }
 
   void Raise(Args... args) {
@@ -69,7 +72,8 @@ class Event {
       // A deque keeps this entry in place while the listener adds others.
       entries_[i].call(args...);
     }
-    if (--raising_ == 0 && dead_ > 0) Compact();
+    --raising_;
+    CompactIfIdle();
   }
 
   void operator()(Args... args) { Raise(args...); }
@@ -97,7 +101,11 @@ class Event {
     if (!entries_[i].alive) return;
     entries_[i].alive = false;
     ++dead_;
-    if (raising_ == 0) Compact();
+  }
+
+  // Entries are only erased when no raise is walking the list.
+  void CompactIfIdle() {
+    if (raising_ == 0 && dead_ > 0) Compact();
   }
 
   void Compact() {

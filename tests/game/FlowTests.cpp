@@ -13,6 +13,8 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -500,8 +502,8 @@ TEST(BinaryTableTest, FailedReadNamesWhatTheOffsetAndTheSizeAndDoesNotAdvance) {
   };
   const Case cases[] = {
       {{1, 0, 0}, [](BinaryTableReader& r) { r.ReadInt32(); }, {"int32", "offset 0", "3 bytes"}, 0},
-      {{1, 2, 3, 4, 5}, [](BinaryTableReader& r) { r.ReadBoolean(); r.ReadSingle(); },
-       {"float32", "offset 1", "5 bytes"}, 1},
+      {{1, 2, 3, 4}, [](BinaryTableReader& r) { r.ReadBoolean(); r.ReadSingle(); },
+       {"float32", "offset 1", "4 bytes"}, 1},
       {{}, [](BinaryTableReader& r) { r.ReadBoolean(); }, {"bool", "offset 0", "0 bytes"}, 0},
       {{0x80, 0x80}, [](BinaryTableReader& r) { r.ReadString(); }, {"length prefix", "offset 0", "2 bytes"}, 0},
       // The length claims 10 bytes where 3 follow.
@@ -533,6 +535,7 @@ TEST(BinaryTableTest, BadLengthPrefixesAreMalformed) {
   };
   const Case cases[] = {
       {"six bytes", {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}},
+      {"six bytes of a small value", {0x81, 0x80, 0x80, 0x80, 0x80, 0x00}},
       {"2^31", {0x80, 0x80, 0x80, 0x80, 0x08}},
       {"2^32 - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
       {"fifth byte with continuation", {0xFF, 0xFF, 0xFF, 0xFF, 0x87}},
@@ -658,8 +661,9 @@ class FlowUserUtilsTest : public ResourceFolderTest {
 };
 
 TEST_F(FlowUserUtilsTest, OpensTheStorePageOfThePackagedSettings) {
-  // The settings file the game ships with.
-  ASSERT_TRUE(engine::Resources::SetRoot(fs::path(RIDGELINE_TEST_DATA) / ".." / ".." / "content" / "resources"));
+  // The settings file the game ships with, from the source tree (tests/data is beside content/).
+  const fs::path sourceRoot = fs::path(RIDGELINE_TEST_DATA).parent_path().parent_path();
+  ASSERT_TRUE(engine::Resources::SetRoot(sourceRoot / "content" / "resources"));
   game::UserUtils::OpenNativeStorePage();
   EXPECT_EQ(engine::SystemInfo::OpenedURLs(),
             std::vector<std::string>{"https://apps.ridgeline.games/details?id=games.ridgeline.app"});
