@@ -594,10 +594,10 @@ TEST(FlowCustomExtensionsTest, ShortListsStayAndDrawNothing) {
   EXPECT_TRUE(empty.empty());
   EXPECT_EQ(NextDraw(), untouched);
 
-  std::vector<std::string> one{"only"};
+  std::vector<int> one{42};
   engine::Random::Seed(1234);
   CustomExtensions::Shuffle(one);
-  EXPECT_EQ(one, std::vector<std::string>{"only"});
+  EXPECT_EQ(one, std::vector<int>{42});
   EXPECT_EQ(NextDraw(), untouched);
 }
 
