@@ -204,6 +204,12 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
         pendingShot.clear();
       }
       window->Present();
+      if (!window->vsync()) {
+        // Without vsync a trivial frame would spin the CPU; hold the pace at the cap.
+        constexpr double kMinFrame = 1.0 / 144.0;
+        double spent = std::chrono::duration<double>(Clock::now() - last).count();
+        if (spent < kMinFrame) SDL_Delay(static_cast<Uint32>((kMinFrame - spent) * 1000.0));
+      }
     }
     if (Application::IsQuitRequested() && Application::ProcessQuitRequest()) break;
     if ((limits.frames >= 0 && Time::frameCount() >= limits.frames) ||

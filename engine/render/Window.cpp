@@ -33,7 +33,8 @@ std::optional<std::string> Window::Open(const WindowSettings& s) {
   if (!gl_) return std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
   fullscreen_ = s.fullscreen;
   // Vsync paces the frames; without it the loop still works, only faster.
-  if (SDL_GL_SetSwapInterval(1) != 0) Log::Warning(std::string("Window: no vsync: ") + SDL_GetError());
+  vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) Log::Warning(std::string("Window: no vsync (") + SDL_GetError() + "); frames are capped instead");
   UpdateDrawableSize();
   Log::Info("Window: " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));

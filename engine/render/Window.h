@@ -36,6 +36,7 @@ class Window {
   /// Saves the current back buffer (call after drawing, before Present).
   std::optional<std::string> SavePng(const std::string& file);
 
+  bool vsync() const { return vsync_; }
   int drawableWidth() const { return drawableW_; }
   int drawableHeight() const { return drawableH_; }
 
@@ -47,6 +48,7 @@ class Window {
   int drawableW_ = 0;
   int drawableH_ = 0;
   bool fullscreen_ = false;
+  bool vsync_ = false;
 };
 
 }  // namespace engine
