@@ -13,7 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Input.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 namespace {

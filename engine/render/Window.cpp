@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Input.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
