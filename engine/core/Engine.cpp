@@ -27,6 +27,8 @@ Engine::Engine() : previous_(current_) {
 Engine::~Engine() {
   scenes_->Shutdown();
   scenes_.reset();
+  hooks_.clear();
+  while (!subsystems_.empty()) subsystems_.pop_back();
   current_ = previous_;
 }
 
@@ -151,7 +153,9 @@ void Engine::Frame(double unscaledDelta) {
   routines_.ResumeFrame(t.time, t.unscaledTime);
   RunList(2, &Component::LateUpdate);
   RunHooks(FrameSlot::Tweens);
+  RunHooks(FrameSlot::PreRender);
   RunHooks(FrameSlot::Render);
+  RunHooks(FrameSlot::PostRender);
   routines_.ResumeEndOfFrame();
   ProcessDestroys();
   routines_.Sweep();

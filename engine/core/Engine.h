@@ -2,9 +2,10 @@
 // scheduler and the lists of components with per-frame hooks. A frame runs, in order:
 //   input → fixed steps of scaled time {FixedUpdate → physics → collision callbacks →
 //   routines waiting a fixed step} → Update → routines waiting a frame or seconds →
-//   LateUpdate → tweens → render → routines waiting for the end of frame → deferred
-//   destroys, quit requests and scene switches.
-// Subsystems (input, physics, tweens, rendering, audio) plug into the slots with AddHook.
+//   LateUpdate → tweens → pre-render → render → post-render → routines waiting for the
+//   end of frame → deferred destroys and scene switches → end-of-frame hooks.
+// Subsystems (input, physics, tweens, rendering, audio) plug into the slots with AddHook
+// and may be owned by the engine (AddSubsystem), so they outlive every scene object.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,14 @@ class Component;
 class GameObject;
 class SceneManager;
 
-enum class FrameSlot { Input, Physics, Collisions, Tweens, Render, EndOfFrame, Count };
+enum class FrameSlot { Input, Physics, Collisions, Tweens, PreRender, Render, PostRender, EndOfFrame, Count };
+
+/// A service the engine owns (physics world, renderer, audio device). Destroyed after the
+/// scenes, in reverse order of adding.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+};
 
 class Engine {
  public:
@@ -41,6 +49,20 @@ class Engine {
   /// Adds a subsystem hook to a slot; hooks of a slot run in the order added.
   int AddHook(FrameSlot slot, std::function<void()> hook);
   void RemoveHook(int id);
+
+  template <class T>
+  T* AddSubsystem(std::unique_ptr<T> subsystem) {
+    T* raw = subsystem.get();
+    subsystems_.push_back(std::move(subsystem));
+    return raw;
+  }
+  /// The first subsystem of type T, or null.
+  template <class T>
+  T* GetSubsystem() const {
+    for (auto& s : subsystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
 
   TimeState& time() { return time_; }
   RoutineScheduler& routines() { return routines_; }
@@ -90,6 +112,7 @@ class Engine {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Hook> hooks_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
   int nextHookId_ = 1;
   uint64_t nextInstanceId_ = 1;
   bool running_ = true;

@@ -98,8 +98,9 @@ class FrameLoopTest : public ::testing::Test {
 
 TEST_F(FrameLoopTest, OneFrameRunsEverySlotInOrder) {
   for (FrameSlot slot : {FrameSlot::Input, FrameSlot::Physics, FrameSlot::Collisions, FrameSlot::Tweens,
-                         FrameSlot::Render, FrameSlot::EndOfFrame}) {
-    static const char* names[] = {"input", "physics", "collisions", "tweens", "render", "end-hooks"};
+                         FrameSlot::PreRender, FrameSlot::Render, FrameSlot::PostRender, FrameSlot::EndOfFrame}) {
+    static const char* names[] = {"input", "physics", "collisions", "tweens", "pre-render", "render", "post-render",
+                                  "end-hooks"};
     engine.AddHook(slot, [slot] { Trace(names[static_cast<int>(slot)]); });
   }
   GameObject* go = GameObject::Create("A");
@@ -115,7 +116,8 @@ TEST_F(FrameLoopTest, OneFrameRunsEverySlotInOrder) {
 
   const std::vector<std::string> expected = {
       "input", "a.Start", "d.Start", "a.FixedUpdate", "d.FixedUpdate", "physics", "collisions", "routine.fixed",
-      "a.Update", "d.Update", "routine.frame", "a.LateUpdate", "d.LateUpdate", "tweens", "render", "routine.end",
+      "a.Update", "d.Update", "routine.frame", "a.LateUpdate", "d.LateUpdate", "tweens", "pre-render", "render",
+      "post-render", "routine.end",
       "d.OnDisable", "d.OnDestroy", "end-hooks"};
   EXPECT_EQ(g_trace, expected);
   EXPECT_EQ(engine.scenes().activeScene()->Find("Doomed"), nullptr);
