@@ -8,7 +8,7 @@ PACKAGES=(
   libbox2d-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   libepoxy-dev libgl-dev libgl1-mesa-dri
-  libopenal-dev
+  libopenal-dev libstb-dev
   nlohmann-json3-dev libpugixml-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
