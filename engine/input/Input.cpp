@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "engine/input/Gamepads.h"
+
 namespace engine {
 namespace {
 
@@ -23,38 +25,141 @@ struct QueuedEvent {
   std::string name;
   bool down = false;
   TouchPhase phase = TouchPhase::Began;
-  int id = 0;
+  long long id = 0;
   Vector2 pos;
+};
+
+struct ButtonTouch {
+  Vector2 fraction;
+  int fingerId = 0;
 };
 
 struct InputState {
   std::set<std::string, std::less<>> held, downEdge, upEdge;
-  std::set<std::string, std::less<>> buttonsHeld;  // pressed directly (automation)
-  std::map<std::string, std::vector<std::string>, std::less<>> bindings;
+  std::set<std::string, std::less<>> direct;  // pressed by automation
+  std::map<std::string, std::vector<std::string>, std::less<>> keyBindings;
+  std::map<std::string, std::vector<GamepadControl>, std::less<>> padBindings;
+  std::map<std::string, ButtonTouch, std::less<>> buttonTouches;
   std::set<std::string, std::less<>> buttonWas, buttonIs;
+  float pad[static_cast<int>(GamepadControl::Count)] = {};
   std::vector<Touch> touches;
+  std::map<long long, int> fingerSlots;  // device finger id → small id
   Vector2 mouse;
   bool mouseHeld[8] = {}, mouseDown[8] = {}, mouseUp[8] = {};
   std::vector<QueuedEvent> queue;
   int width = 1280, height = 720;
 };
 
+void Defaults(InputState& s) { s.keyBindings["back"] = {"escape", "ac back"}; }
+
 InputState& S() {
   static InputState s = [] {
     InputState st;
-    st.bindings["back"] = {"escape", "ac back"};
+    Defaults(st);
     return st;
   }();
   return s;
 }
 
-bool ButtonHeldNow(InputState& s, std::string_view name) {
-  if (s.buttonsHeld.count(name)) return true;
-  auto it = s.bindings.find(name);
-  if (it == s.bindings.end()) return false;
-  for (const std::string& key : it->second)
-    if (s.held.count(key)) return true;
+bool ButtonHeldNow(const InputState& s, const std::string& name) {
+  if (s.direct.count(name)) return true;
+  if (auto it = s.keyBindings.find(name); it != s.keyBindings.end())
+    for (const std::string& key : it->second)
+      if (s.held.count(key)) return true;
+  if (auto it = s.padBindings.find(name); it != s.padBindings.end())
+    for (GamepadControl c : it->second)
+      if (s.pad[static_cast<int>(c)] > 0.5f) return true;
   return false;
+}
+
+Touch* FindTouch(InputState& s, int fingerId) {
+  for (Touch& t : s.touches)
+    if (t.fingerId == fingerId) return &t;
+  return nullptr;
+}
+
+// A touch that began this frame keeps Began, so its start is never missed.
+void MoveTouch(Touch& t, Vector2 pos, TouchPhase phase) {
+  t.deltaPosition += pos - t.position;
+  t.position = pos;
+  if (phase == TouchPhase::Moved && t.phase == TouchPhase::Began) return;
+  t.phase = phase;
+}
+
+void ApplyTouch(InputState& s, int fingerId, TouchPhase phase, Vector2 pos) {
+  Touch* t = FindTouch(s, fingerId);
+  if (phase == TouchPhase::Began || !t) {
+    if (t) std::erase_if(s.touches, [&](const Touch& x) { return x.fingerId == fingerId; });
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) return;  // an end without a start
+    s.touches.push_back(Touch{fingerId, pos, Vector2{}, TouchPhase::Began});
+    return;
+  }
+  MoveTouch(*t, pos, phase);
+}
+
+int SlotFor(InputState& s, long long deviceId, bool begin) {
+  if (auto it = s.fingerSlots.find(deviceId); it != s.fingerSlots.end()) return it->second;
+  if (!begin) return -1;
+  int slot = 0;
+  for (bool taken = true; taken; ++slot) {
+    taken = false;
+    for (auto& [id, used] : s.fingerSlots)
+      if (used == slot) taken = true;
+    if (!taken) break;
+  }
+  s.fingerSlots[deviceId] = slot;
+  return slot;
+}
+
+void ApplyEvent(InputState& s, const QueuedEvent& e) {
+  switch (e.kind) {
+    case QueuedEvent::Key:
+      if (e.down && !s.held.count(e.name)) {
+        s.held.insert(e.name);
+        s.downEdge.insert(e.name);
+      } else if (!e.down && s.held.count(e.name)) {
+        s.held.erase(e.name);
+        s.upEdge.insert(e.name);
+      }
+      break;
+    case QueuedEvent::Button:
+      if (e.down) s.direct.insert(e.name);
+      else s.direct.erase(e.name);
+      break;
+    case QueuedEvent::TouchEvent: {
+      bool begin = e.phase == TouchPhase::Began;
+      int slot = SlotFor(s, e.id, begin);
+      if (slot < 0) break;
+      ApplyTouch(s, slot, e.phase, e.pos);
+      if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) s.fingerSlots.erase(e.id);
+      s.mouse = e.pos;
+      break;
+    }
+    case QueuedEvent::Mouse:
+      if (e.id >= 0 && e.id < 8) {
+        auto b = static_cast<size_t>(e.id);
+        if (e.down && !s.mouseHeld[b]) s.mouseDown[b] = true;
+        if (!e.down && s.mouseHeld[b]) s.mouseUp[b] = true;
+        s.mouseHeld[b] = e.down;
+        // The primary button is a touch, so a mouse player presses the pedals as a finger would.
+        if (b == 0) ApplyTouch(s, Input::kMouseFinger, e.down ? TouchPhase::Began : TouchPhase::Ended, e.pos);
+      }
+      s.mouse = e.pos;
+      break;
+    case QueuedEvent::MouseMove:
+      s.mouse = e.pos;
+      if (Touch* t = FindTouch(s, Input::kMouseFinger); t && s.mouseHeld[0]) MoveTouch(*t, e.pos, TouchPhase::Moved);
+      break;
+  }
+}
+
+void UpdateButtonTouches(InputState& s) {
+  for (auto& [name, bt] : s.buttonTouches) {
+    bool is = s.buttonIs.count(name) > 0, was = s.buttonWas.count(name) > 0;
+    Vector2 pos{bt.fraction.x * static_cast<float>(s.width), bt.fraction.y * static_cast<float>(s.height)};
+    if (is && !was) ApplyTouch(s, bt.fingerId, TouchPhase::Began, pos);
+    else if (!is && was) ApplyTouch(s, bt.fingerId, TouchPhase::Ended, pos);
+  }
 }
 
 }  // namespace
@@ -70,10 +175,22 @@ bool Input::IsKeyName(std::string_view name) {
 
 void Input::BindButton(std::string name, std::vector<std::string> keys) {
   for (auto& k : keys) k = Lower(k);
-  S().bindings[Lower(name)] = std::move(keys);
+  S().keyBindings[Lower(name)] = std::move(keys);
 }
 
-bool Input::IsButtonName(std::string_view name) { return S().bindings.count(Lower(name)) > 0; }
+void Input::BindGamepad(std::string name, std::vector<GamepadControl> controls) {
+  S().padBindings[Lower(name)] = std::move(controls);
+}
+
+void Input::SetButtonTouch(std::string name, Vector2 screenFraction, int fingerId) {
+  S().buttonTouches[Lower(name)] = {screenFraction, fingerId};
+}
+
+bool Input::IsButtonName(std::string_view name) {
+  std::string n = Lower(name);
+  const InputState& s = S();
+  return s.keyBindings.count(n) || s.padBindings.count(n) || s.buttonTouches.count(n);
+}
 bool Input::GetButton(std::string_view name) { return S().buttonIs.count(Lower(name)) > 0; }
 bool Input::GetButtonDown(std::string_view name) {
   std::string n = Lower(name);
@@ -90,16 +207,14 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < 8 && S().mouseHeld[b]; 
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 8 && S().mouseDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 8 && S().mouseUp[b]; }
 
-void Input::QueueKey(std::string_view name, bool down) {
-  S().queue.emplace_back(QueuedEvent::Key, Lower(name), down);
-}
+void Input::QueueKey(std::string_view name, bool down) { S().queue.emplace_back(QueuedEvent::Key, Lower(name), down); }
 void Input::QueueButton(std::string_view name, bool down) {
   S().queue.emplace_back(QueuedEvent::Button, Lower(name), down);
 }
-void Input::QueueTouch(TouchPhase phase, int fingerId, Vector2 pixels) {
+void Input::QueueTouch(TouchPhase phase, long long deviceFingerId, Vector2 pixels) {
   QueuedEvent e(QueuedEvent::TouchEvent);
   e.phase = phase;
-  e.id = fingerId;
+  e.id = deviceFingerId;
   e.pos = pixels;
   S().queue.push_back(e);
 }
@@ -115,6 +230,11 @@ void Input::QueueMouseMove(Vector2 pixels) {
   S().queue.push_back(e);
 }
 
+void Input::SetGamepadControl(GamepadControl control, float value) {
+  if (control == GamepadControl::Count) return;
+  S().pad[static_cast<int>(control)] = value;
+}
+
 void Input::BeginFrame() {
   InputState& s = S();
   s.downEdge.clear();
@@ -122,72 +242,34 @@ void Input::BeginFrame() {
   std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
   std::fill(std::begin(s.mouseUp), std::end(s.mouseUp), false);
   // Touches that ended last frame are gone; the others rest until they move again.
-  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.touches,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : s.touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
+  Gamepads::Poll();
   std::vector<QueuedEvent> queue;
   queue.swap(s.queue);
-  for (const QueuedEvent& e : queue) {
-    switch (e.kind) {
-      case QueuedEvent::Key:
-        if (e.down && !s.held.count(e.name)) {
-          s.held.insert(e.name);
-          s.downEdge.insert(e.name);
-        } else if (!e.down && s.held.count(e.name)) {
-          s.held.erase(e.name);
-          s.upEdge.insert(e.name);
-        }
-        break;
-      case QueuedEvent::Button:
-        if (e.down) s.buttonsHeld.insert(e.name);
-        else s.buttonsHeld.erase(e.name);
-        break;
-      case QueuedEvent::TouchEvent: {
-        auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
-        if (e.phase == TouchPhase::Began || it == s.touches.end()) {
-          if (it != s.touches.end()) s.touches.erase(it);
-          s.touches.push_back(Touch{e.id, e.pos, Vector2{}, TouchPhase::Began});
-        } else {
-          // A touch that began this frame keeps Began so its start is never missed.
-          it->deltaPosition = it->deltaPosition + (e.pos - it->position);
-          it->position = e.pos;
-          if (e.phase == TouchPhase::Moved && it->phase == TouchPhase::Began) break;
-          it->phase = e.phase;
-        }
-        s.mouse = e.pos;
-        break;
-      }
-      case QueuedEvent::Mouse:
-        if (e.id >= 0 && e.id < 8) {
-          if (e.down && !s.mouseHeld[e.id]) s.mouseDown[e.id] = true;
-          if (!e.down && s.mouseHeld[e.id]) s.mouseUp[e.id] = true;
-          s.mouseHeld[e.id] = e.down;
-        }
-        s.mouse = e.pos;
-        break;
-      case QueuedEvent::MouseMove: s.mouse = e.pos; break;
-    }
-  }
-  s.buttonWas = s.buttonIs;
+  for (const QueuedEvent& e : queue) ApplyEvent(s, e);
+  s.buttonWas.swap(s.buttonIs);
   s.buttonIs.clear();
-  for (auto& [name, keys] : s.bindings)
+  auto consider = [&](const std::string& name) {
     if (ButtonHeldNow(s, name)) s.buttonIs.insert(name);
-  for (const std::string& name : s.buttonsHeld) s.buttonIs.insert(name);
+  };
+  for (auto& [name, keys] : s.keyBindings) consider(name);
+  for (auto& [name, controls] : s.padBindings) consider(name);
+  for (const std::string& name : s.direct) s.buttonIs.insert(name);
+  UpdateButtonTouches(s);
 }
 
 void Input::Reset() {
   InputState& s = S();
-  s.held.clear();
-  s.downEdge.clear();
-  s.upEdge.clear();
-  s.buttonsHeld.clear();
-  s.buttonWas.clear();
-  s.buttonIs.clear();
-  s.touches.clear();
-  s.queue.clear();
-  std::fill(std::begin(s.mouseHeld), std::end(s.mouseHeld), false);
+  int w = s.width, h = s.height;
+  s = InputState{};
+  s.width = w;
+  s.height = h;
+  Defaults(s);
 }
 
 int Screen::width() { return S().width; }

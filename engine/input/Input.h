@@ -1,7 +1,10 @@
-// Input state for the frame: keys by name (SDL key names: "Right", "Escape", "A"),
-// virtual buttons ("gas", "brake", "back") bound to keys or pressed directly by
-// automation, touches with finger ids and phases, the pointer, and the screen size.
-// Events queued by the platform layer or automation are applied in the frame's input slot.
+// Input state for the frame. Game code reads touches (finger ids, pixel positions,
+// phases) and a few named buttons ("back"). Keys are bound by scancode name ("Right",
+// "A", "Escape") so other keyboard layouts work; keys, gamepad controls and automation
+// press named buttons, and a button given a screen spot (the pedals) also appears as a
+// touch there, so a keyboard or gamepad player drives exactly as a touch player does.
+// The mouse's left button is a touch too. Events queued by the window or automation are
+// applied in the frame's input slot (BeginFrame). Main thread, frame clock.
 #pragma once
 
 #include <string>
@@ -16,20 +19,43 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
   int fingerId = 0;
-  Vector2 position;       ///< pixels, origin at the bottom left
+  Vector2 position;  ///< pixels, origin at the bottom left
   Vector2 deltaPosition;
   TouchPhase phase = TouchPhase::Began;
 };
 
+enum class GamepadControl {
+  LeftTrigger,
+  RightTrigger,
+  LeftStickLeft,
+  LeftStickRight,
+  DpadLeft,
+  DpadRight,
+  ButtonA,
+  ButtonB,
+  ButtonX,
+  ButtonY,
+  ButtonStart,
+  ButtonBack,
+  Count
+};
+
 class Input {
  public:
+  /// Finger ids of touches that do not come from a finger.
+  static constexpr int kMouseFinger = 1000;
+
   static bool GetKey(std::string_view name);
   static bool GetKeyDown(std::string_view name);
   static bool GetKeyUp(std::string_view name);
-  /// True for names SDL knows as keys.
+  /// True for names SDL knows as scancodes.
   static bool IsKeyName(std::string_view name);
 
   static void BindButton(std::string name, std::vector<std::string> keys);
+  /// Gamepad controls pressing `name`: triggers and stick directions count past half way.
+  static void BindGamepad(std::string name, std::vector<GamepadControl> controls);
+  /// While `name` is held it is also a touch at `screenFraction` (from the bottom left).
+  static void SetButtonTouch(std::string name, Vector2 screenFraction, int fingerId);
   static bool IsButtonName(std::string_view name);
   static bool GetButton(std::string_view name);
   static bool GetButtonDown(std::string_view name);
@@ -40,19 +66,24 @@ class Input {
 
   /// The pointer (mouse or last touch) in pixels, origin at the bottom left.
   static Vector2 mousePosition();
+  /// Primary button (0) or others, held / pressed this frame / released this frame.
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
 
-  // Queued events, applied at the next input slot.
+  // Queued events, applied at the next input slot. Finger ids of queued touches are the
+  // device's; they are given small stable ids (0, 1, …) while down.
   static void QueueKey(std::string_view name, bool down);
   static void QueueButton(std::string_view name, bool down);
-  static void QueueTouch(TouchPhase phase, int fingerId, Vector2 pixels);
+  static void QueueTouch(TouchPhase phase, long long deviceFingerId, Vector2 pixels);
   static void QueueMouse(int button, bool down, Vector2 pixels);
   static void QueueMouseMove(Vector2 pixels);
+  /// The current value of a gamepad control, 0..1 (the gamepad poller sets these).
+  static void SetGamepadControl(GamepadControl control, float value);
 
   /// Applies the queued events and advances edges and touch phases; the frame's input slot.
   static void BeginFrame();
+  /// Forgets every state and binding back to the defaults ("back" on Escape).
   static void Reset();
 };
 

@@ -134,6 +134,9 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
 
   std::unique_ptr<Window> window;
   if (!headless) {
+    // A touch must reach the game once: no mouse events made up from touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     window = std::make_unique<Window>();
     if (auto error = window->Open(windowSettings)) {
       Log::Error("Window: " + *error + " (use --headless to run without a display)");

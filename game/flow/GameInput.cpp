@@ -1,0 +1,24 @@
+#include "game/flow/GameInput.h"
+
+#include "engine/input/Input.h"
+
+namespace game {
+
+void GameInput::Configure() {
+  using engine::GamepadControl;
+  using engine::Input;
+  // Scancode names: the keys in these places on any layout.
+  Input::BindButton("gas", {"Right", "D"});
+  Input::BindButton("brake", {"Left", "A"});
+  Input::BindButton("back", {"Escape", "AC Back"});
+  Input::BindGamepad("gas", {GamepadControl::RightTrigger, GamepadControl::LeftStickRight, GamepadControl::DpadRight,
+                             GamepadControl::ButtonA});
+  Input::BindGamepad("brake", {GamepadControl::LeftTrigger, GamepadControl::LeftStickLeft, GamepadControl::DpadLeft,
+                               GamepadControl::ButtonX});
+  Input::BindGamepad("back", {GamepadControl::ButtonB, GamepadControl::ButtonBack});
+  // The right half of the screen is gas, the left half brake.
+  Input::SetButtonTouch("gas", {0.75f, 0.5f}, GAS_PEDAL_FINGER);
+  Input::SetButtonTouch("brake", {0.25f, 0.5f}, BRAKE_PEDAL_FINGER);
+}
+
+}  // namespace game
