@@ -38,15 +38,16 @@ int Engine::AddHook(FrameSlot slot, std::function<void()> hook) {
 }
 
 void Engine::RemoveHook(int id) {
-  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+  for (Hook& h : hooks_)
+    if (h.id == id) h.id = 0;  // erased once no hook is running
+  if (runningHooks_ == 0) std::erase_if(hooks_, [](const Hook& h) { return h.id == 0; });
 }
 
 void Engine::RunHooks(FrameSlot slot) {
+  ++runningHooks_;
   for (size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].slot == slot) {
-      auto fn = hooks_[i].fn;  // a hook may add or remove hooks
-      fn();
-    }
+    if (hooks_[i].slot == slot && hooks_[i].id != 0) hooks_[i].fn();
+  if (--runningHooks_ == 0) std::erase_if(hooks_, [](const Hook& h) { return h.id == 0; });
 }
 
 void Engine::RegisterRunning(Component* c) {

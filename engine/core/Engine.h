@@ -8,6 +8,7 @@
 // and may be owned by the engine (AddSubsystem), so they outlive every scene object.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -111,7 +112,8 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
-  std::vector<Hook> hooks_;
+  std::deque<Hook> hooks_;  // stable while a hook adds others
+  int runningHooks_ = 0;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   int nextHookId_ = 1;
   uint64_t nextInstanceId_ = 1;

@@ -34,23 +34,31 @@ struct ButtonTouch {
   int fingerId = 0;
 };
 
+// One entry per named button, made when it is bound or first pressed, so a frame only
+// flips flags (no allocation while a pedal is held).
+struct ButtonState {
+  std::vector<std::string> keys;
+  std::vector<GamepadControl> pads;
+  bool hasTouch = false;
+  ButtonTouch touch;
+  bool direct = false;  // pressed by automation
+  bool was = false;
+  bool is = false;
+};
+
 struct InputState {
   std::set<std::string, std::less<>> held, downEdge, upEdge;
-  std::set<std::string, std::less<>> direct;  // pressed by automation
-  std::map<std::string, std::vector<std::string>, std::less<>> keyBindings;
-  std::map<std::string, std::vector<GamepadControl>, std::less<>> padBindings;
-  std::map<std::string, ButtonTouch, std::less<>> buttonTouches;
-  std::set<std::string, std::less<>> buttonWas, buttonIs;
+  std::map<std::string, ButtonState, std::less<>> buttons;
   float pad[static_cast<int>(GamepadControl::Count)] = {};
   std::vector<Touch> touches;
   std::map<long long, int> fingerSlots;  // device finger id → small id
   Vector2 mouse;
   bool mouseHeld[8] = {}, mouseDown[8] = {}, mouseUp[8] = {};
-  std::vector<QueuedEvent> queue;
+  std::vector<QueuedEvent> queue, applying;
   int width = 1280, height = 720;
 };
 
-void Defaults(InputState& s) { s.keyBindings["back"] = {"escape", "ac back"}; }
+void Defaults(InputState& s) { s.buttons["back"].keys = {"escape", "ac back"}; }
 
 InputState& S() {
   static InputState s = [] {
@@ -61,15 +69,19 @@ InputState& S() {
   return s;
 }
 
-bool ButtonHeldNow(const InputState& s, const std::string& name) {
-  if (s.direct.count(name)) return true;
-  if (auto it = s.keyBindings.find(name); it != s.keyBindings.end())
-    for (const std::string& key : it->second)
-      if (s.held.count(key)) return true;
-  if (auto it = s.padBindings.find(name); it != s.padBindings.end())
-    for (GamepadControl c : it->second)
-      if (s.pad[static_cast<int>(c)] > 0.5f) return true;
+bool ButtonHeldNow(const InputState& s, const ButtonState& b) {
+  if (b.direct) return true;
+  for (const std::string& key : b.keys)
+    if (s.held.count(key)) return true;
+  for (GamepadControl c : b.pads)
+    if (s.pad[static_cast<int>(c)] > 0.5f) return true;
   return false;
+}
+
+const ButtonState* FindButton(std::string_view name) {
+  auto& buttons = S().buttons;
+  auto it = buttons.find(Lower(name));
+  return it == buttons.end() ? nullptr : &it->second;
 }
 
 Touch* FindTouch(InputState& s, int fingerId) {
@@ -123,8 +135,7 @@ void ApplyEvent(InputState& s, const QueuedEvent& e) {
       }
       break;
     case QueuedEvent::Button:
-      if (e.down) s.direct.insert(e.name);
-      else s.direct.erase(e.name);
+      s.buttons[e.name].direct = e.down;
       break;
     case QueuedEvent::TouchEvent: {
       bool begin = e.phase == TouchPhase::Began;
@@ -153,13 +164,10 @@ void ApplyEvent(InputState& s, const QueuedEvent& e) {
   }
 }
 
-void UpdateButtonTouches(InputState& s) {
-  for (auto& [name, bt] : s.buttonTouches) {
-    bool is = s.buttonIs.count(name) > 0, was = s.buttonWas.count(name) > 0;
-    Vector2 pos{bt.fraction.x * static_cast<float>(s.width), bt.fraction.y * static_cast<float>(s.height)};
-    if (is && !was) ApplyTouch(s, bt.fingerId, TouchPhase::Began, pos);
-    else if (!is && was) ApplyTouch(s, bt.fingerId, TouchPhase::Ended, pos);
-  }
+void UpdateButtonTouch(InputState& s, const ButtonState& b) {
+  if (!b.hasTouch || b.is == b.was) return;
+  Vector2 pos{b.touch.fraction.x * static_cast<float>(s.width), b.touch.fraction.y * static_cast<float>(s.height)};
+  ApplyTouch(s, b.touch.fingerId, b.is ? TouchPhase::Began : TouchPhase::Ended, pos);
 }
 
 }  // namespace
@@ -175,30 +183,34 @@ bool Input::IsKeyName(std::string_view name) {
 
 void Input::BindButton(std::string name, std::vector<std::string> keys) {
   for (auto& k : keys) k = Lower(k);
-  S().keyBindings[Lower(name)] = std::move(keys);
+  S().buttons[Lower(name)].keys = std::move(keys);
 }
 
 void Input::BindGamepad(std::string name, std::vector<GamepadControl> controls) {
-  S().padBindings[Lower(name)] = std::move(controls);
+  S().buttons[Lower(name)].pads = std::move(controls);
 }
 
 void Input::SetButtonTouch(std::string name, Vector2 screenFraction, int fingerId) {
-  S().buttonTouches[Lower(name)] = {screenFraction, fingerId};
+  ButtonState& b = S().buttons[Lower(name)];
+  b.hasTouch = true;
+  b.touch = {screenFraction, fingerId};
 }
 
 bool Input::IsButtonName(std::string_view name) {
-  std::string n = Lower(name);
-  const InputState& s = S();
-  return s.keyBindings.count(n) || s.padBindings.count(n) || s.buttonTouches.count(n);
+  const ButtonState* b = FindButton(name);
+  return b && (!b->keys.empty() || !b->pads.empty() || b->hasTouch);
 }
-bool Input::GetButton(std::string_view name) { return S().buttonIs.count(Lower(name)) > 0; }
+bool Input::GetButton(std::string_view name) {
+  const ButtonState* b = FindButton(name);
+  return b && b->is;
+}
 bool Input::GetButtonDown(std::string_view name) {
-  std::string n = Lower(name);
-  return S().buttonIs.count(n) && !S().buttonWas.count(n);
+  const ButtonState* b = FindButton(name);
+  return b && b->is && !b->was;
 }
 bool Input::GetButtonUp(std::string_view name) {
-  std::string n = Lower(name);
-  return !S().buttonIs.count(n) && S().buttonWas.count(n);
+  const ButtonState* b = FindButton(name);
+  return b && !b->is && b->was;
 }
 
 const std::vector<Touch>& Input::touches() { return S().touches; }
@@ -249,18 +261,15 @@ void Input::BeginFrame() {
     t.deltaPosition = {};
   }
   Gamepads::Poll();
-  std::vector<QueuedEvent> queue;
-  queue.swap(s.queue);
-  for (const QueuedEvent& e : queue) ApplyEvent(s, e);
-  s.buttonWas.swap(s.buttonIs);
-  s.buttonIs.clear();
-  auto consider = [&](const std::string& name) {
-    if (ButtonHeldNow(s, name)) s.buttonIs.insert(name);
-  };
-  for (auto& [name, keys] : s.keyBindings) consider(name);
-  for (auto& [name, controls] : s.padBindings) consider(name);
-  for (const std::string& name : s.direct) s.buttonIs.insert(name);
-  UpdateButtonTouches(s);
+  // Events queued while applying these (none today) would wait for the next frame.
+  s.applying.swap(s.queue);
+  for (const QueuedEvent& e : s.applying) ApplyEvent(s, e);
+  s.applying.clear();
+  for (auto& [name, b] : s.buttons) {
+    b.was = b.is;
+    b.is = ButtonHeldNow(s, b);
+    UpdateButtonTouch(s, b);
+  }
 }
 
 void Input::Reset() {
