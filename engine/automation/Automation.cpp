@@ -1,6 +1,7 @@
 #include "engine/automation/Automation.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -37,7 +38,7 @@ Registry& R() {
 
 bool ParseNumber(const std::string& s, double& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);  // "nan" would wait forever
 }
 
 bool ParseInt(const std::string& s, long long& out) {
@@ -97,7 +98,9 @@ const std::map<std::string, Automation::Validator, std::less<>>& BuiltIns() {
          if (auto e = Fraction(a[1], "X")) return e;
          if (auto e = Fraction(a[2], "Y")) return e;
          long long f = 0;
-         if (a.size() == 4 && (!ParseInt(a[3], f) || f < 0)) return "FINGER must be a whole number ≥ 0, got '" + a[3] + "'";
+         // Ids from 1000 up belong to the mouse and the pedal buttons.
+         if (a.size() == 4 && (!ParseInt(a[3], f) || f < 0 || f > 99))
+           return "FINGER must be a whole number 0..99, got '" + a[3] + "'";
          return std::nullopt;
        }},
       {"tap", [](const Args& a) { return Count(a, 1, 1, "tap PATH"); }},
@@ -281,7 +284,7 @@ Automation::Result Automation::Run(const AutomationCommand& c) {
     // Script coordinates run from the top left, as on a screen; input uses the bottom left.
     Vector2 px{static_cast<float>(std::stod(a[1]) * Screen::width()),
                static_cast<float>((1.0 - std::stod(a[2])) * Screen::height())};
-    int finger = a.size() == 4 ? std::stoi(a[3]) : 0;
+    long long finger = a.size() == 4 ? std::stoll(a[3]) : 0;
     Input::QueueTouch(phase, finger, px);
     return Result::Ok();
   }

@@ -221,8 +221,10 @@ class JsonFieldReader final : public FieldVisitor {
     }
     if (j.is_number_float()) {
       d = j.get<double>();
-      if (std::floor(d) == d && d >= static_cast<double>(lo) && d <= static_cast<double>(hi))
-        return static_cast<int64_t>(d);
+      // INT64_MAX rounds up to 2^63 as a double, which no int64 holds: that bound is exclusive.
+      const double upper = static_cast<double>(hi);
+      const bool below = hi == std::numeric_limits<int64_t>::max() ? d < upper : d <= upper;
+      if (std::floor(d) == d && d >= static_cast<double>(lo) && below) return static_cast<int64_t>(d);
     }
     Error("expected an integer, got " + std::string(j.type_name()));
   }
@@ -360,7 +362,7 @@ class SceneBuilder {
       : source_(std::move(source)), templateStack_(templateStack) {}
 
   std::unique_ptr<GameObject> Build(const json& node, const std::string& pointer, bool* persistent) {
-    std::string where = NodeWhere(source_ + ": ", node, pointer);
+    std::string where = NodeWhere(source_ + ": ", node, pointer.empty() ? std::string("root") : pointer);
     if (!node.is_object()) Fail(where, "an object entry must be a JSON object");
     CheckKeys(node, {"name", "tag", "active", "persistent", "transform", "components", "children", "template"}, where,
               "object");
@@ -371,6 +373,7 @@ class SceneBuilder {
     }
 
     std::unique_ptr<GameObject> go;
+    const bool instance = node.contains("template");
     if (auto it = node.find("template"); it != node.end()) {
       if (!it->is_string()) Fail(where, "template must be a resource path string");
       go = BuildNested(it->get<std::string>(), where);
@@ -393,7 +396,7 @@ class SceneBuilder {
     if (auto it = node.find("components"); it != node.end()) {
       if (!it->is_array()) Fail(where, "components must be an array");
       for (size_t i = 0; i < it->size(); ++i)
-        ReadComponent((*it)[i], *go, where + ": components[" + std::to_string(i) + "]");
+        ReadComponent((*it)[i], *go, where + ": components[" + std::to_string(i) + "]", instance);
     }
     if (auto it = node.find("children"); it != node.end()) {
       if (!it->is_array()) Fail(where, "children must be an array");
@@ -458,7 +461,7 @@ class SceneBuilder {
     return go;
   }
 
-  void ReadComponent(const json& entry, GameObject& go, const std::string& where) {
+  void ReadComponent(const json& entry, GameObject& go, const std::string& where, bool templateInstance) {
     if (!entry.is_object()) Fail(where, "a component entry must be a JSON object");
     CheckKeys(entry, {"type", "enabled", "fields"}, where, "component");
     auto typeIt = entry.find("type");
@@ -469,11 +472,12 @@ class SceneBuilder {
     std::string cwhere = where + " " + typeName;
     // On a template instance, an entry of a type the template already has overrides its fields.
     Component* c = nullptr;
-    for (auto& existing : go.components())
-      if (&existing->type() == type) {
-        c = existing.get();
-        break;
-      }
+    if (templateInstance)
+      for (auto& existing : go.components())
+        if (&existing->type() == type) {
+          c = existing.get();
+          break;
+        }
     if (!c) {
       if (!type->create) Fail(cwhere, "component type " + Quote(typeName) + " cannot be created (abstract)");
       c = go.AddComponent(*type);
@@ -521,7 +525,7 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, std::string sou
 }
 
 GameObject* Instantiate(const Template& prefab, Transform* parent) {
-  std::vector<std::string> stack{prefab.source()};
+  std::vector<std::string> stack{prefab.resourcePath().empty() ? prefab.source() : prefab.resourcePath()};
   SceneBuilder builder(prefab.source(), stack);
   std::unique_ptr<GameObject> go = builder.Build(prefab.root(), "", nullptr);
   GameObject* root = go.get();
@@ -530,7 +534,7 @@ GameObject* Instantiate(const Template& prefab, Transform* parent) {
 }
 
 void ValidateTemplate(const Template& prefab) {
-  std::vector<std::string> stack{prefab.source()};
+  std::vector<std::string> stack{prefab.resourcePath().empty() ? prefab.source() : prefab.resourcePath()};
   SceneBuilder builder(prefab.source(), stack);
   std::unique_ptr<GameObject> go = builder.Build(prefab.root(), "", nullptr);
   GameObject* root = go.get();
@@ -538,7 +542,7 @@ void ValidateTemplate(const Template& prefab) {
 }
 
 GameObject* Instantiate(const Template& prefab, Vector3 position, float rotation, Transform* parent) {
-  std::vector<std::string> stack{prefab.source()};
+  std::vector<std::string> stack{prefab.resourcePath().empty() ? prefab.source() : prefab.resourcePath()};
   SceneBuilder builder(prefab.source(), stack);
   std::unique_ptr<GameObject> go = builder.Build(prefab.root(), "", nullptr);
   GameObject* root = go.get();
@@ -692,7 +696,8 @@ GameObject* SceneBuilder::Clone(const GameObject& original, Transform* parent) {
   for (auto [src, dst] : pairs) {
     JsonFieldWriter writer(RefMode::Pointer, nullptr);
     src->Fields(writer);
-    JsonFieldReader reader(writer.Take(), "Instantiate " + original.name(), refs, RefMode::Pointer);
+    const json fields = writer.Take();  // the reader keeps a pointer: it must outlive it
+    JsonFieldReader reader(fields, "Instantiate " + original.name(), refs, RefMode::Pointer);
     dst->Fields(reader);
   }
   for (PendingRef& r : refs) {

@@ -39,10 +39,14 @@ class Template {
   const nlohmann::json& root() const { return root_; }
   /// The resource path or file it came from, for error messages.
   const std::string& source() const { return source_; }
+  /// The resource path it was loaded as ("Prefabs/Coin"); empty for parsed text.
+  const std::string& resourcePath() const { return resourcePath_; }
+  void SetResourcePath(std::string path) { resourcePath_ = std::move(path); }
 
  private:
   nlohmann::json root_;
   std::string source_;
+  std::string resourcePath_;
 };
 
 /// A live copy of `prefab` under `parent` (or in the active scene); Awake and OnEnable

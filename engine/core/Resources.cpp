@@ -145,6 +145,7 @@ const Template* Resources::LoadTemplate(std::string_view path) {
   std::string text;
   if (!ReadAll(e->file, text)) throw ContentError(SourceName(key, ResourceKind::Template) + ": cannot be read");
   auto t = Template::Parse(text, SourceName(key, ResourceKind::Template));
+  t->SetResourcePath(key);
   const Template* raw = t.get();
   s.templates.emplace(key, std::move(t));
   return raw;

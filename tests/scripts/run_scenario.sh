@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs the game headless with one automation script, then checks the exit code and the
+# output against the script's header comments:
+#   # expect-exit: N          exit code (default 0)
+#   # expect-stderr: TEXT     stderr must contain TEXT (any number of lines)
+#   # expect-stdout: TEXT     stdout must contain TEXT (any number of lines)
+#   # args: FLAGS             flags used instead of "--automation SCRIPT"
+# Every run gets a fresh data folder and seed 1, so no state leaks between runs.
+set -u
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 RIDGELINE_BINARY SCRIPT" >&2
+  exit 2
+fi
+binary=$1
+script=$2
+name=$(basename "$script")
+
+if [ ! -x "$binary" ]; then
+  echo "$name: game binary not found or not executable: $binary" >&2
+  exit 1
+fi
+if [ ! -r "$script" ]; then
+  echo "$name: script not readable: $script" >&2
+  exit 1
+fi
+
+# The value of every "# KEY: value" header line, one per line (CR stripped).
+header() {
+  sed -n "s/^#[[:space:]]*$1:[[:space:]]*//p" "$script" | tr -d '\r'
+}
+
+expected_exit=$(header expect-exit | tail -n 1)
+expected_exit=${expected_exit:-0}
+if ! [[ $expected_exit =~ ^[0-9]+$ ]]; then
+  echo "$name: bad '# expect-exit:' value '$expected_exit'" >&2
+  exit 1
+fi
+
+custom_args=$(header args | tail -n 1)
+if [ -n "$custom_args" ]; then
+  read -r -a run_args <<<"$custom_args"
+else
+  run_args=(--automation "$script")
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ridgeline-scenario.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/data"
+
+timeout 120 "$binary" --headless "${run_args[@]}" --data-dir "$work/data" --seed 1 \
+  >"$work/stdout" 2>"$work/stderr"
+code=$?
+
+failed=0
+fail() {
+  echo "$name: FAIL: $*" >&2
+  failed=1
+}
+
+if [ "$code" -eq 124 ]; then
+  fail "timed out after 120 s"
+elif [ "$code" -ne "$expected_exit" ]; then
+  fail "exit code $code, expected $expected_exit"
+fi
+
+while IFS= read -r text; do
+  [ -z "$text" ] && continue
+  grep -qF -- "$text" "$work/stderr" || fail "stderr lacks: $text"
+done < <(header expect-stderr)
+
+while IFS= read -r text; do
+  [ -z "$text" ] && continue
+  grep -qF -- "$text" "$work/stdout" || fail "stdout lacks: $text"
+done < <(header expect-stdout)
+
+if [ "$failed" -ne 0 ]; then
+  echo "--- command: $binary --headless ${run_args[*]} --data-dir $work/data --seed 1" >&2
+  echo "--- stdout (last 40 lines):" >&2
+  tail -n 40 "$work/stdout" >&2
+  echo "--- stderr (last 40 lines):" >&2
+  tail -n 40 "$work/stderr" >&2
+  exit 1
+fi
+echo "$name: ok (exit $code)"
