@@ -1,5 +1,7 @@
 // Files, preferences, random numbers, the clock and system info.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -563,9 +565,13 @@ TEST(ClockTest, UnixMillisFloorsBeforeTheEpoch) {
 
 TEST(ClockTest, SystemClockMatchesTime) {
   Clock::SetFixedUtcNow(std::nullopt);
-  const int64_t before = std::time(nullptr);
+  // std::time may read a coarser clock that lags a tick behind; compare with the same clock family.
+  auto unixNow = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  const int64_t before = unixNow();
   const int64_t ticks = Clock::UtcNowTicks();
-  const int64_t after = std::time(nullptr);
+  const int64_t after = unixNow();
   const int64_t seconds = ticks / 10'000'000 - 62'135'596'800;
   EXPECT_GE(seconds, before);
   EXPECT_LE(seconds, after);
