@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -41,6 +43,7 @@ void RegisterEngineFlags() {
   CommandLine::AddFlag("height", "PX", "window height (default 720)");
   CommandLine::AddFlag("fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter toggles)");
   CommandLine::AddFlag("windowed", "", "start in a window");
+  CommandLine::AddFlag("audio", "", "headless runs use the real sound device too (default: a silent one)");
 }
 
 namespace {
@@ -146,6 +149,14 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
 
   auto engine = std::make_unique<Engine>();
   engine->AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
+  AudioSystem& audio = AudioSystem::Install(*engine, !headless || CommandLine::Has("audio"));
+  // A paused or unfocused game is silent; the master group is the engine's own to turn down.
+  auto applyMute = [&audio](bool) {
+    bool silent = Application::isPaused() || !Application::isFocused();
+    audio.mixer().SetFloat("MasterVolume", silent ? AudioMixer::kMinDecibels : 0.f);
+  };
+  Application::onPauseChanged.Add(&audio, applyMute);
+  Application::onFocusChanged.Add(&audio, applyMute);
   std::string pendingShot;
   if (window) {
     Automation::SetScreenshotHandler([&pendingShot](const std::string& file) -> std::optional<std::string> {
@@ -166,6 +177,8 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     engine->scenes().LoadSceneNow(config.startScene);
   } catch (const std::exception& e) {
     Log::Error("Cannot start: " + std::string(e.what()));
+    Application::onPauseChanged.RemoveAll(&audio);
+    Application::onFocusChanged.RemoveAll(&audio);
     engine.reset();
     Prefs::Close();
     return 1;
@@ -223,6 +236,8 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     }
   }
   Prefs::Save();
+  Application::onPauseChanged.RemoveAll(&audio);
+  Application::onFocusChanged.RemoveAll(&audio);
   engine.reset();
   window.reset();
   Prefs::Close();
