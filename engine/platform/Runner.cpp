@@ -22,6 +22,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -157,13 +158,12 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   };
   Application::onPauseChanged.Add(&audio, applyMute);
   Application::onFocusChanged.Add(&audio, applyMute);
-  std::string pendingShot;
+  Renderer::Install(*engine, window.get());
   if (window) {
-    Automation::SetScreenshotHandler([&pendingShot](const std::string& file) -> std::optional<std::string> {
-      pendingShot = file;
+    Automation::SetScreenshotHandler([](const std::string& file) -> std::optional<std::string> {
+      Renderer::current().Screenshot(file);
       return std::nullopt;
     });
-    engine->AddHook(FrameSlot::Render, [&] { window->BeginFrame(Color{0.169f, 0.227f, 0.333f, 1.f}); });
   }
   // Preferences reach the disk once per frame at most, and never later than the frame after a change.
   engine->AddHook(FrameSlot::EndOfFrame, [] {
@@ -214,11 +214,6 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     }
     engine->Frame(dt);
     if (window) {
-      if (!pendingShot.empty()) {
-        if (auto error = window->SavePng(pendingShot)) Log::Error(*error);
-        else Log::Info("Screenshot saved: " + pendingShot);
-        pendingShot.clear();
-      }
       window->Present();
       if (!window->vsync()) {
         // Without vsync a trivial frame would spin the CPU; hold the pace at the cap.

@@ -1,12 +1,12 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageFile.h"
 #include "engine/platform/Application.h"
 #include "engine/input/Input.h"
 
@@ -27,6 +27,7 @@ std::optional<std::string> Window::Open(const WindowSettings& s) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   gl_ = SDL_GL_CreateContext(window_);
@@ -122,21 +123,16 @@ void Window::BeginFrame(Color clear) {
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 std::optional<std::string> Window::SavePng(const std::string& file) {
-  int w = drawableW_, h = drawableH_;
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  const int w = drawableW_, h = drawableH_;
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<unsigned char> pixels(row * static_cast<size_t>(h));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   // GL rows run bottom-up; image files top-down.
   std::vector<unsigned char> flipped(pixels.size());
-  const size_t row = static_cast<size_t>(w) * 4;
   for (int y = 0; y < h; ++y)
     std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) return std::string("screenshot: ") + SDL_GetError();
-  int rc = IMG_SavePNG(surface, file.c_str());
-  SDL_FreeSurface(surface);
-  if (rc != 0) return "screenshot: cannot write " + file + ": " + IMG_GetError();
+  if (auto error = WritePng(file, w, h, flipped.data())) return "screenshot: " + *error;
   return std::nullopt;
 }
 

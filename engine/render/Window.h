@@ -17,6 +17,8 @@ struct WindowSettings {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  /// Never shown (tests and benchmarks that read back what they draw).
+  bool hidden = false;
 };
 
 class Window {
@@ -33,7 +35,8 @@ class Window {
   void BeginFrame(Color clear);
   void Present();
   void ToggleFullscreen();
-  /// Saves the current back buffer (call after drawing, before Present).
+  /// Saves the current back buffer (call after drawing, before Present); the renderer's
+  /// Screenshot does the same at the end of a frame.
   std::optional<std::string> SavePng(const std::string& file);
 
   bool vsync() const { return vsync_; }

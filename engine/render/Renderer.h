@@ -1,0 +1,111 @@
+// The renderer: an engine subsystem that draws every enabled renderer of the live
+// scenes (active and persistent) through the main camera in the Render slot, sorted by
+// sorting layer, order in layer and batch. It owns the backend (OpenGL 3.3, or null
+// headless with the same sorting, batching and counts), the texture and material
+// caches, frame statistics and screenshots (written at the end of the frame). Frame clock.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/SortingLayers.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class RenderBackend;
+class RendererComponent;
+class TextureCache;
+class Window;
+
+/// What the last frame drew.
+struct RenderStats {
+  int drawCalls = 0;
+  int sprites = 0;
+  int meshes = 0;
+  int lines = 0;
+  int particles = 0;
+  int triangles = 0;
+  int vertices = 0;
+  /// Renderers skipped because they were outside the camera's view.
+  int culled = 0;
+};
+
+class Renderer : public Subsystem {
+ public:
+  /// Adds a renderer to `engine` with its Render and EndOfFrame hooks; a null window
+  /// (or one whose context cannot run the shaders) gives the null backend.
+  static Renderer& Install(Engine& engine, Window* window);
+  /// The current engine's renderer, installed with the null backend on first use.
+  static Renderer& current();
+
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool isNull() const;
+  const RenderStats& stats() const { return stats_; }
+  /// The renderers drawn by the last frame, back to front.
+  const std::vector<const RendererComponent*>& drawOrder() const { return drawOrder_; }
+
+  const SortingLayers& sortingLayers() const { return layers_; }
+  void SetSortingLayers(SortingLayers layers);
+
+  /// Pixel size drawn to: the window's drawable size, or engine::Screen headless.
+  int targetWidth() const;
+  int targetHeight() const;
+  /// Scale at which SVG images are rasterised when nothing better is known: the target
+  /// height over the 1080-pixel reference canvas, rounded up to a power of √2.
+  float svgScale() const;
+  /// Screen pixels per world unit through the main camera at the last frame; 0 without one.
+  float screenPixelsPerUnit() const { return screenPixelsPerUnit_; }
+
+  /// Saves a PNG of this frame's picture, as the window shows it, at the end of the
+  /// frame (the next one when asked after the frame's end). Headless runs log a warning.
+  void Screenshot(std::filesystem::path file);
+  /// "screenshot-<YYYY-MM-DD>-<n>.png" in the data folder, with the first free n.
+  std::filesystem::path NextScreenshotPath() const;
+  /// The picture drawn so far this frame, RGBA rows from the top; false headless.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+  /// Draws one frame now; the Render hook calls it.
+  void RenderFrame();
+
+  TextureCache& textures() { return *textures_; }
+  Material* defaultMaterial() { return defaultMaterial_.get(); }
+  /// A material file, cached; null when missing; throws ContentError when malformed.
+  Material* LoadMaterial(std::string_view path);
+
+ private:
+  friend class RendererComponent;
+
+  Renderer(Engine* engine, std::unique_ptr<RenderBackend> backend, Window* window);
+  void Register(RendererComponent* r);
+  void Unregister(RendererComponent* r);
+  void Collect(const Camera& camera);
+  void WritePendingScreenshots();
+
+  Engine* engine_;
+  std::unique_ptr<RenderBackend> backend_;
+  Window* window_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<Material> defaultMaterial_;
+  std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
+  SortingLayers layers_;
+  std::vector<RendererComponent*> renderers_;
+  struct FrameData;  ///< this frame's draw items, sort keys and geometry, kept between frames
+  std::unique_ptr<FrameData> frame_;
+  std::vector<const RendererComponent*> drawOrder_;
+  RenderStats stats_;
+  float screenPixelsPerUnit_ = 0.f;
+  std::vector<std::filesystem::path> pendingShots_;
+  std::vector<int> hooks_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Private to engine/render: the renderer's loaded textures, keyed by resource path,
+// wrap mode and raster size (SVG images are rasterised once per size asked for).
+// Failures are cached too, as the placeholder, so each is reported once.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class TextureCache {
+ public:
+  /// Largest side of a rasterised SVG; larger requests are scaled down to fit.
+  static constexpr int kMaxSvgSide = 4096;
+
+  Texture* Load(std::string_view path, TextureWrap wrap, float svgScale);
+  Texture* LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap);
+  Texture* White();
+  size_t size() const { return textures_.size(); }
+
+ private:
+  using Key = std::tuple<std::string, TextureWrap, int, int>;
+
+  Texture* Store(Key key, std::unique_ptr<Texture> texture);
+  Texture* Failure(Key key, const std::string& message);
+  /// The SVG's own pixel size, rasterising it once at that size; {0, 0} when it fails.
+  std::pair<int, int> NaturalSize(std::string_view path, TextureWrap wrap);
+
+  std::map<Key, std::unique_ptr<Texture>, std::less<>> textures_;
+  std::unique_ptr<Texture> white_;
+};
+
+}  // namespace engine
