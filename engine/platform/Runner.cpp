@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -37,6 +38,7 @@ void RegisterEngineFlags() {
   CommandLine::AddFlag("data-dir", "DIR", "folder for the player's files (default: the platform's pref path)");
   CommandLine::AddFlag("seed", "N", "seed of the shared random generator, for repeatable runs");
   CommandLine::AddFlag("scene", "NAME", "start scene (default: SceneStart)");
+  CommandLine::AddFlag("sandbox", "NAME", "start an engine sandbox scene instead of the game (physics)");
   CommandLine::AddFlag("language", "CODE", "system language to report, e.g. en or ru");
   CommandLine::AddFlag("log-file", "FILE", "also append the log to FILE");
   CommandLine::AddFlag("log-level", "LEVEL", "lowest level logged: debug, info, warning or error (default debug)");
@@ -172,9 +174,27 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
 
   if (config.beforeStart) config.beforeStart();
 
+  std::string startScene = CommandLine::Get("scene", config.startScene);
+  if (CommandLine::Has("sandbox")) {
+    std::string name = CommandLine::Get("sandbox");
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    startScene = "Sandbox";
+    startScene.append(name);
+  }
+  if (!Resources::Exists("Scenes/" + startScene, ResourceKind::Scene)) {
+    std::string known;
+    for (const std::string& s : Resources::List("Scenes", ResourceKind::Scene)) known.append(" ").append(s, 7);
+    Log::Error("No scene named " + startScene + " (scenes:" + known + ")");
+    Application::onPauseChanged.RemoveAll(&audio);
+    Application::onFocusChanged.RemoveAll(&audio);
+    engine.reset();
+    Prefs::Close();
+    return 2;
+  }
+
   int exitCode = 0;
   try {
-    engine->scenes().LoadSceneNow(config.startScene);
+    engine->scenes().LoadSceneNow(startScene);
   } catch (const std::exception& e) {
     Log::Error("Cannot start: " + std::string(e.what()));
     Application::onPauseChanged.RemoveAll(&audio);

@@ -5,7 +5,10 @@
 #   # expect-stderr: TEXT     stderr must contain TEXT (any number of lines)
 #   # expect-stdout: TEXT     stdout must contain TEXT (any number of lines)
 #   # args: FLAGS             flags used instead of "--automation SCRIPT"
-# Every run gets a fresh data folder and seed 1, so no state leaks between runs.
+#   # flags: FLAGS            flags added before "--automation SCRIPT"
+#   # windowed: yes           run in a window on a virtual display (xvfb-run) instead of headless
+#   # expect-file: NAME       the run leaves a non-empty file NAME in its working folder
+# Every run gets a fresh data folder, working folder and seed 1, so no state leaks between runs.
 set -u
 
 if [ $# -ne 2 ]; then
@@ -38,18 +41,34 @@ if ! [[ $expected_exit =~ ^[0-9]+$ ]]; then
 fi
 
 custom_args=$(header args | tail -n 1)
+extra_flags=$(header flags | tail -n 1)
 if [ -n "$custom_args" ]; then
   read -r -a run_args <<<"$custom_args"
 else
-  run_args=(--automation "$script")
+  read -r -a run_args <<<"$extra_flags"
+  run_args+=(--automation "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")")
+fi
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+launcher=()
+mode=(--headless)
+if [ "$(header windowed | tail -n 1)" = "yes" ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "$name: needs xvfb-run (scripts/setup.sh installs it)" >&2
+    exit 1
+  fi
+  launcher=(xvfb-run -a -s "-screen 0 1280x720x24")
+  mode=()
+  # The GL driver and D-Bus keep allocations until exit in sanitizer builds; they are not ours.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ridgeline-scenario.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
 
-timeout 120 "$binary" --headless "${run_args[@]}" --data-dir "$work/data" --seed 1 \
-  >"$work/stdout" 2>"$work/stderr"
+(cd "$work" && timeout 120 "${launcher[@]}" "$binary" "${mode[@]}" "${run_args[@]}" --data-dir "$work/data" \
+  --seed 1 >"$work/stdout" 2>"$work/stderr")
 code=$?
 
 failed=0
@@ -74,8 +93,13 @@ while IFS= read -r text; do
   grep -qF -- "$text" "$work/stdout" || fail "stdout lacks: $text"
 done < <(header expect-stdout)
 
+while IFS= read -r file; do
+  [ -z "$file" ] && continue
+  [ -s "$work/$file" ] || fail "no file $file was written"
+done < <(header expect-file)
+
 if [ "$failed" -ne 0 ]; then
-  echo "--- command: $binary --headless ${run_args[*]} --data-dir $work/data --seed 1" >&2
+  echo "--- command: ${launcher[*]} $binary ${mode[*]} ${run_args[*]} --data-dir $work/data --seed 1" >&2
   echo "--- stdout (last 40 lines):" >&2
   tail -n 40 "$work/stdout" >&2
   echo "--- stderr (last 40 lines):" >&2
