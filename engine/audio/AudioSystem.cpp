@@ -137,7 +137,9 @@ void AudioSystem::Update() {
 }
 
 void AudioSystem::AssignVoices() {
-  std::vector<AudioPlayback*> wanted;
+  // Member scratch lists: a steady frame allocates nothing.
+  std::vector<AudioPlayback*>& wanted = wantedScratch_;
+  wanted.clear();
   for (auto& p : playbacks_)
     if (!p->paused) wanted.push_back(p.get());
   auto rank = [](const AudioPlayback* p) {
@@ -149,7 +151,8 @@ void AudioSystem::AssignVoices() {
   const size_t heard = std::min(wanted.size(), static_cast<size_t>(device_->VoiceCount()));
   // Voices are taken from the least important first, so they are free for the rest.
   for (size_t i = heard; i < wanted.size(); ++i) ReleaseVoice(*wanted[i]);
-  std::vector<char> busy(static_cast<size_t>(device_->VoiceCount()), 0);
+  std::vector<char>& busy = busyScratch_;
+  busy.assign(static_cast<size_t>(device_->VoiceCount()), 0);
   for (size_t i = 0; i < heard; ++i)
     if (wanted[i]->voice >= 0) busy[static_cast<size_t>(wanted[i]->voice)] = 1;
   size_t free = 0;

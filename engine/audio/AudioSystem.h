@@ -90,6 +90,8 @@ class AudioSystem : public Subsystem {
 
   Engine& engine_;
   int hook_ = 0;
+  std::vector<AudioPlayback*> wantedScratch_;
+  std::vector<char> busyScratch_;
   std::unique_ptr<AudioDevice> device_;
   std::unique_ptr<AudioMixer> mixer_;
   std::vector<std::unique_ptr<AudioPlayback>> playbacks_;

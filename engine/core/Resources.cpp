@@ -58,7 +58,13 @@ std::string Normalise(std::string_view path) {
 
 const Entry* Lookup(std::string_view path, ResourceKind kind) {
   auto& index = State().index;
-  auto it = index.find(Normalise(path));
+  // Most paths are already in index form; only others pay for a normalised copy.
+  std::string normalised;
+  if (path.find('\\') != std::string_view::npos || (!path.empty() && path.front() == '/')) {
+    normalised = Normalise(path);
+    path = normalised;
+  }
+  auto it = index.find(path);
   if (it == index.end()) return nullptr;
   for (const char* ext : Extensions(kind))
     for (const Entry& e : it->second)

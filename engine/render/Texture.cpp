@@ -211,8 +211,10 @@ std::pair<int, int> TextureCache::NaturalSize(std::string_view path, TextureWrap
 }
 
 Texture* TextureCache::Load(std::string_view path, TextureWrap wrap, float svgScale) {
-  const std::filesystem::path file = Resources::FindFile(path, ResourceKind::Image);
-  if (file.extension() != ".svg" || svgScale == 1.f) return LoadSized(path, 0, 0, wrap);
+  auto svg = isSvg_.find(path);
+  if (svg == isSvg_.end())
+    svg = isSvg_.emplace(std::string(path), Resources::FindFile(path, ResourceKind::Image).extension() == ".svg").first;
+  if (!svg->second || svgScale == 1.f) return LoadSized(path, 0, 0, wrap);
   auto [w, h] = NaturalSize(path, wrap);
   if (w == 0) return LoadSized(path, 0, 0, wrap);  // the cached failure
   float scale = std::max(svgScale, 1.f / static_cast<float>(std::min(w, h)));
@@ -223,8 +225,9 @@ Texture* TextureCache::Load(std::string_view path, TextureWrap wrap, float svgSc
 }
 
 Texture* TextureCache::LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap) {
-  Key key{std::string(path), wrap, std::max(pixelWidth, 0), std::max(pixelHeight, 0)};
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+  const KeyView view{path, wrap, std::max(pixelWidth, 0), std::max(pixelHeight, 0)};
+  if (auto it = textures_.find(view); it != textures_.end()) return it->second.get();
+  Key key{std::string(path), wrap, std::get<2>(view), std::get<3>(view)};
   Resources::Asset asset = Resources::LoadAsset(path, ResourceKind::Image);
   if (asset.empty()) {
     if (Resources::Exists(path, ResourceKind::Image))

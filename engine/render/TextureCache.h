@@ -25,6 +25,8 @@ class TextureCache {
 
  private:
   using Key = std::tuple<std::string, TextureWrap, int, int>;
+  /// Looks a texture up without copying the path (the map's comparator is transparent).
+  using KeyView = std::tuple<std::string_view, TextureWrap, int, int>;
 
   Texture* Store(Key key, std::unique_ptr<Texture> texture);
   Texture* Failure(Key key, const std::string& message);
@@ -32,6 +34,7 @@ class TextureCache {
   std::pair<int, int> NaturalSize(std::string_view path, TextureWrap wrap);
 
   std::map<Key, std::unique_ptr<Texture>, std::less<>> textures_;
+  std::map<std::string, bool, std::less<>> isSvg_;  // per path, so each frame's lookup allocates nothing
   std::unique_ptr<Texture> white_;
 };
 
