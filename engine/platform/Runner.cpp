@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,11 @@ void RegisterEngineFlags() {
 }
 
 namespace {
+
+// Preference keys of the engine's own; the game's keys never start with "Engine.".
+constexpr const char* kPrefWindowWidth = "Engine.Window.Width";
+constexpr const char* kPrefWindowHeight = "Engine.Window.Height";
+constexpr const char* kPrefWindowFullscreen = "Engine.Window.Fullscreen";
 
 struct Limits {
   long long frames = -1;
@@ -124,6 +130,13 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   if (CommandLine::Has("language")) SystemInfo::SetLanguageOverride(CommandLine::Get("language"));
   SystemInfo::SetHeadless(headless);
   Prefs::Open(Application::persistentDataPath() / "prefs.json");
+  // The window comes back as the player left it, unless the flags say otherwise.
+  if (!CommandLine::Has("width") && !CommandLine::Has("height")) {
+    windowSettings.width = std::clamp(Prefs::GetInt(kPrefWindowWidth, windowSettings.width), 320, 16384);
+    windowSettings.height = std::clamp(Prefs::GetInt(kPrefWindowHeight, windowSettings.height), 240, 16384);
+  }
+  if (!CommandLine::Has("fullscreen") && !CommandLine::Has("windowed"))
+    windowSettings.fullscreen = Prefs::GetInt(kPrefWindowFullscreen, 0) != 0;
 
   std::unique_ptr<Automation> automation;
   if (CommandLine::Has("automation")) {
@@ -249,6 +262,15 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
       Application::NotifyQuitting();
       break;
     }
+  }
+  if (window) {
+    int w = 0, h = 0;
+    window->GetWindowedSize(w, h);
+    if (w > 0 && h > 0) {
+      Prefs::SetInt(kPrefWindowWidth, w);
+      Prefs::SetInt(kPrefWindowHeight, h);
+    }
+    Prefs::SetInt(kPrefWindowFullscreen, window->fullscreen() ? 1 : 0);
   }
   Prefs::Save();
   Application::onPauseChanged.RemoveAll(&audio);

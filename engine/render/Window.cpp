@@ -33,6 +33,8 @@ std::optional<std::string> Window::Open(const WindowSettings& s) {
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) return std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
   fullscreen_ = s.fullscreen;
+  windowedW_ = s.width;
+  windowedH_ = s.height;
   // Vsync paces the frames; without it the loop still works, only faster.
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync_) Log::Warning(std::string("Window: no vsync (") + SDL_GetError() + "); frames are capped instead");
@@ -42,12 +44,19 @@ std::optional<std::string> Window::Open(const WindowSettings& s) {
   return std::nullopt;
 }
 
+void Window::GetWindowedSize(int& width, int& height) const {
+  width = windowedW_;
+  height = windowedH_;
+  if (!fullscreen_ && window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
 void Window::UpdateDrawableSize() {
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
   Screen::SetSize(drawableW_, drawableH_);
 }
 
 void Window::ToggleFullscreen() {
+  if (!fullscreen_) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   UpdateDrawableSize();

@@ -40,6 +40,9 @@ class Window {
   std::optional<std::string> SavePng(const std::string& file);
 
   bool vsync() const { return vsync_; }
+  bool fullscreen() const { return fullscreen_; }
+  /// The windowed size in window points (what --width/--height set), kept while fullscreen.
+  void GetWindowedSize(int& width, int& height) const;
   int drawableWidth() const { return drawableW_; }
   int drawableHeight() const { return drawableH_; }
 
@@ -52,6 +55,8 @@ class Window {
   int drawableH_ = 0;
   bool fullscreen_ = false;
   bool vsync_ = false;
+  int windowedW_ = 0;
+  int windowedH_ = 0;
 };
 
 }  // namespace engine
