@@ -38,6 +38,7 @@ const std::vector<const char*>& Extensions(ResourceKind kind) {
   static const std::vector<const char*> scene{".scene"};
   static const std::vector<const char*> image{".png", ".svg"};
   static const std::vector<const char*> sound{".wav", ".ogg"};
+  static const std::vector<const char*> font{".ttf", ".otf"};
   switch (kind) {
     case ResourceKind::Text: return text;
     case ResourceKind::Bytes: return bytes;
@@ -45,6 +46,7 @@ const std::vector<const char*>& Extensions(ResourceKind kind) {
     case ResourceKind::Scene: return scene;
     case ResourceKind::Image: return image;
     case ResourceKind::Sound: return sound;
+    case ResourceKind::Font: return font;
   }
   return text;
 }

@@ -16,7 +16,7 @@ namespace engine {
 
 class Template;
 
-enum class ResourceKind { Text, Bytes, Template, Scene, Image, Sound };
+enum class ResourceKind { Text, Bytes, Template, Scene, Image, Sound, Font };
 
 class Resources {
  public:
