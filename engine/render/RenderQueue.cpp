@@ -84,6 +84,7 @@ void RenderQueue::Clear() {
   batches_.clear();
   material_ = nullptr;
   texture_ = nullptr;
+  clip_ = {};
   counts = {};
 }
 
@@ -94,8 +95,9 @@ void RenderQueue::SetState(const Material* material, const Texture* texture) {
 
 RenderQueue::Span RenderQueue::Allocate(size_t vertexCount, size_t indexCount) {
   const auto firstIndex = static_cast<uint32_t>(indices_.size());
-  if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_)
-    batches_.push_back({material_, texture_, firstIndex, 0});
+  if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
+      batches_.back().clip != clip_)
+    batches_.push_back({material_, texture_, firstIndex, 0, clip_});
   batches_.back().indexCount += static_cast<uint32_t>(indexCount);
   const size_t base = vertices_.size();
   vertices_.resize(base + vertexCount);

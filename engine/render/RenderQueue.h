@@ -50,6 +50,8 @@ struct DrawBatch {
   const Texture* texture = nullptr;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  /// Scissor box in target pixels from the bottom left; empty draws unclipped.
+  Rect clip;
 };
 
 /// One renderer ready to draw: its state, world map and bounds, and its sort key.
@@ -99,6 +101,9 @@ class RenderQueue {
   void Clear();
   /// Later geometry belongs to a batch of this state; a new batch starts when it differs.
   void SetState(const Material* material, const Texture* texture);
+  /// Later geometry is clipped to `clip` (target pixels; empty: no clipping); a new batch
+  /// starts when it differs. Screen-space overlays use it for scrolling viewports.
+  void SetClip(Rect clip) { clip_ = clip; }
   /// Room in the current batch; pointers stay valid until the next Allocate.
   Span Allocate(size_t vertexCount, size_t indexCount);
   /// A quad from four corners in order (two triangles 0-1-2, 0-2-3).
@@ -116,6 +121,7 @@ class RenderQueue {
   std::vector<DrawBatch> batches_;
   const Material* material_ = nullptr;
   const Texture* texture_ = nullptr;
+  Rect clip_;
 };
 
 }  // namespace engine

@@ -47,6 +47,7 @@ struct Renderer::FrameData {
   std::vector<DrawItem> items;
   std::vector<DrawKey> keys;
   RenderQueue queue;
+  RenderQueue overlay;
 };
 
 Renderer::Renderer(Engine* engine, std::unique_ptr<RenderBackend> backend, Window* window)
@@ -141,7 +142,10 @@ void Renderer::RenderFrame() {
   Camera* camera = Camera::main();
   backend_->BeginFrame(w, h, camera ? camera->backgroundColor : kNoCameraBackground);
   screenPixelsPerUnit_ = camera ? static_cast<float>(h) / (2.f * std::max(camera->orthographicSize, 1e-6f)) : 0.f;
-  if (!camera) return;
+  if (!camera) {
+    DrawOverlays(w, h);
+    return;
+  }
   Collect(*camera);
   for (const DrawKey& key : frame_->keys) {
     const DrawItem& item = frame_->items[key.item];
@@ -159,6 +163,36 @@ void Renderer::RenderFrame() {
   stats_.meshes = queue.counts.meshes;
   stats_.lines = queue.counts.lines;
   stats_.particles = queue.counts.particles;
+  DrawOverlays(w, h);
+}
+
+int Renderer::AddOverlay(int order, OverlayDraw draw) {
+  const int id = nextOverlayId_++;
+  Overlay overlay{id, order, std::move(draw)};
+  auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                             [](int o, const Overlay& x) { return o < x.order; });
+  overlays_.insert(at, std::move(overlay));
+  return id;
+}
+
+void Renderer::RemoveOverlay(int id) {
+  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void Renderer::DrawOverlays(int w, int h) {
+  if (overlays_.empty()) return;
+  RenderQueue& queue = frame_->overlay;
+  queue.Clear();
+  for (const Overlay& o : overlays_) o.draw(queue);
+  // Column-major pixel projection: (0, 0) at the bottom left, (w, h) at the top right.
+  const float pixels[16] = {2.f / static_cast<float>(w), 0.f, 0.f, 0.f, 0.f, 2.f / static_cast<float>(h), 0.f, 0.f,
+                            0.f, 0.f, -1.f, 0.f, -1.f, -1.f, 0.f, 1.f};
+  backend_->Draw(pixels, queue);
+  const int calls = static_cast<int>(queue.batchCount());
+  stats_.overlayDrawCalls = calls;
+  stats_.drawCalls += calls;
+  stats_.triangles += static_cast<int>(queue.indices().size() / 3);
+  stats_.vertices += static_cast<int>(queue.vertices().size());
 }
 
 void Renderer::Collect(const Camera& camera) {

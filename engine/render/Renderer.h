@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace engine {
 class Camera;
 class Material;
 class RenderBackend;
+class RenderQueue;
 class RendererComponent;
 class TextureCache;
 class Window;
@@ -35,6 +37,8 @@ struct RenderStats {
   int vertices = 0;
   /// Renderers skipped because they were outside the camera's view.
   int culled = 0;
+  /// Of drawCalls, those of the screen-space overlays (the UI).
+  int overlayDrawCalls = 0;
 };
 
 class Renderer : public Subsystem {
@@ -77,6 +81,13 @@ class Renderer : public Subsystem {
   /// Draws one frame now; the Render hook calls it.
   void RenderFrame();
 
+  /// Writes screen-space geometry in target pixels (origin bottom left) after the world.
+  using OverlayDraw = std::function<void(RenderQueue& queue)>;
+  /// Overlays draw every frame, camera or not, in ascending `order`, then order added;
+  /// they are batched as given (no sorting) and may clip batches with RenderQueue::SetClip.
+  int AddOverlay(int order, OverlayDraw draw);
+  void RemoveOverlay(int id);
+
   TextureCache& textures() { return *textures_; }
   Material* defaultMaterial() { return defaultMaterial_.get(); }
   /// A material file, cached; null when missing; throws ContentError when malformed.
@@ -89,6 +100,7 @@ class Renderer : public Subsystem {
   void Register(RendererComponent* r);
   void Unregister(RendererComponent* r);
   void Collect(const Camera& camera);
+  void DrawOverlays(int width, int height);
   void WritePendingScreenshots();
 
   Engine* engine_;
@@ -106,6 +118,13 @@ class Renderer : public Subsystem {
   float screenPixelsPerUnit_ = 0.f;
   std::vector<std::filesystem::path> pendingShots_;
   std::vector<int> hooks_;
+  struct Overlay {
+    int id;
+    int order;
+    OverlayDraw draw;
+  };
+  std::vector<Overlay> overlays_;
+  int nextOverlayId_ = 1;
 };
 
 }  // namespace engine

@@ -1,0 +1,275 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/automation/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+// The UI draws after everything else the renderer overlays by default.
+constexpr int kOverlayOrder = 100;
+
+void ComputeSizes(GameObject& go, int axis) {
+  RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) return;
+  for (const auto& child : go.transform().children())
+    if (child->activeInHierarchy()) ComputeSizes(*child, axis);
+  rt->layoutSizes[axis] = layout::Compute(go, axis);
+}
+
+void ApplyAxis(GameObject& go, int axis, bool root) {
+  RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) return;
+  if (!root) {
+    if (auto* fitter = go.GetComponent<ContentSizeFitter>(); fitter && fitter->isActiveAndEnabled()) fitter->Apply(axis);
+    rt->UpdateAxis(axis, rt->parentRect());
+  }
+  if (auto* group = go.GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) group->SetChildrenAlongAxis(axis);
+  for (const auto& child : go.transform().children())
+    if (child->activeInHierarchy()) ApplyAxis(*child, axis, false);
+}
+
+void ApplyDrawMaps(GameObject& go, Vector2 scale, Vector2 offset, bool root) {
+  RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) return;
+  if (!root) {
+    // Scale about the pivot, inside the parents' own scaling.
+    const Vector3 local = go.transform().localScale();
+    const Rect r = rt->rect();
+    const Vector2 p{r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y};
+    offset = {scale.x * p.x * (1.f - local.x) + offset.x, scale.y * p.y * (1.f - local.y) + offset.y};
+    scale = {scale.x * local.x, scale.y * local.y};
+  }
+  rt->SetDrawMap(scale, offset);
+  for (const auto& child : go.transform().children())
+    if (child->activeInHierarchy()) ApplyDrawMaps(*child, scale, offset, false);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool Overlap(const Bounds& a, const Bounds& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+
+UiSystem& UiSystem::Install(Engine& engine) {
+  if (UiSystem* existing = engine.GetSubsystem<UiSystem>()) return *existing;
+  // The renderer comes first, so it outlives the UI that draws through it.
+  Renderer& renderer = engine.GetSubsystem<Renderer>() ? *engine.GetSubsystem<Renderer>() : Renderer::Install(engine, nullptr);
+  UiSystem* ui = engine.AddSubsystem(std::unique_ptr<UiSystem>(new UiSystem(engine)));
+  ui->hooks_.push_back(engine.AddHook(FrameSlot::Input, [ui] { ui->InputSlot(); }));
+  ui->hooks_.push_back(engine.AddHook(FrameSlot::PreRender, [ui] { ui->LayoutAll(); }));
+  ui->renderer_ = &renderer;
+  ui->overlay_ = renderer.AddOverlay(kOverlayOrder, [ui](RenderQueue& q) { ui->Draw(q); });
+  Automation::SetTapHandler([](const std::string& path) -> std::optional<std::string> {
+    UiSystem* current = Find();
+    if (!current) return "tap " + path + ": there is no UI (no canvas was ever enabled)";
+    return current->Tap(path);
+  });
+  return *ui;
+}
+
+UiSystem& UiSystem::current() {
+  if (UiSystem* ui = Find()) return *ui;
+  return Install(Engine::Get());
+}
+
+UiSystem* UiSystem::Find() {
+  Engine* engine = Engine::Current();
+  return engine ? engine->GetSubsystem<UiSystem>() : nullptr;
+}
+
+UiSystem::~UiSystem() {
+  for (int id : hooks_) engine_.RemoveHook(id);
+  if (renderer_) renderer_->RemoveOverlay(overlay_);
+}
+
+void UiSystem::Register(Canvas* canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::Unregister(Canvas* canvas) {
+  std::erase(canvases_, canvas);
+  events_.Reset();
+}
+
+const std::vector<Canvas*>& UiSystem::canvases() {
+  // Sorting orders may change at any time; a stable sort keeps enable order among equals.
+  if (!std::is_sorted(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; }))
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases_;
+}
+
+void UiSystem::InputSlot() {
+  events_.Process();
+  // A tap's press has been applied this frame; its release reaches the next one.
+  for (const PendingRelease& t : tapsToPress_) Input::QueueTouch(TouchPhase::Ended, t.finger, t.position);
+  tapsToPress_.clear();
+}
+
+void UiSystem::LayoutAll() {
+  for (Canvas* c : canvases())
+    if (c->isRootCanvas()) Layout(*c);
+}
+
+void UiSystem::Layout(Canvas& canvas) {
+  RectTransform* root = canvas.rectTransform();
+  if (!root) return;
+  const Renderer& r = Renderer::current();
+  const float scale = canvas.scaleFactor();
+  root->SetRectForRoot({0.f, 0.f, static_cast<float>(r.targetWidth()) / scale, static_cast<float>(r.targetHeight()) / scale});
+  GameObject& go = *canvas.gameObject();
+  for (int axis = 0; axis < 2; ++axis) {
+    ComputeSizes(go, axis);
+    ApplyAxis(go, axis, true);
+  }
+  ApplyDrawMaps(go, {1.f, 1.f}, {}, true);
+}
+
+void UiSystem::Draw(RenderQueue& queue) {
+  entries_.clear();
+  clips_.clear();
+  mesh_.Clear();
+  stats_ = {};
+  const Renderer& r = Renderer::current();
+  const Rect screen{0.f, 0.f, static_cast<float>(r.targetWidth()), static_cast<float>(r.targetHeight())};
+  for (Canvas* c : canvases())
+    if (c->isRootCanvas()) CollectDraws(*c->gameObject(), 1.f, screen, c->scaleFactor(), -1);
+  EmitBatches(queue);
+}
+
+void UiSystem::CollectDraws(GameObject& go, float alpha, Rect clip, float scale, int clipIndex) {
+  if (!go.activeInHierarchy()) return;
+  const RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) return;
+  if (const auto* group = go.GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) {
+    alpha *= group->alpha;
+    if (alpha <= 0.f) return;
+  }
+  if (const auto* mask = go.GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled()) {
+    const Rect d = rt->drawnRect();
+    clip = Intersect(clip, {d.x * scale, d.y * scale, d.width * scale, d.height * scale});
+    if (clip.empty()) return;
+    clips_.push_back(clip);
+    clipIndex = static_cast<int>(clips_.size()) - 1;
+  }
+  const Bounds clipBounds = Bounds::FromMinMax({clip.x, clip.y}, {clip.xMax(), clip.yMax()});
+  for (const auto& c : go.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->isActiveAndEnabled()) continue;
+    scratch_.Clear();
+    g->PopulateMesh(scratch_, scale);
+    if (scratch_.indices.empty()) continue;
+    ++stats_.graphics;
+    DrawEntry e{};
+    e.graphic = g;
+    e.material = g->material();
+    e.texture = g->mainTexture();
+    if (!e.texture) e.texture = e.material->mainTexture() ? e.material->mainTexture() : Texture::White();
+    e.firstVertex = static_cast<uint32_t>(mesh_.vertices.size());
+    e.vertexCount = static_cast<uint32_t>(scratch_.vertices.size());
+    e.firstIndex = static_cast<uint32_t>(mesh_.indices.size());
+    e.indexCount = static_cast<uint32_t>(scratch_.indices.size());
+    e.clip = clipIndex;
+    e.order = static_cast<uint32_t>(entries_.size());
+    const Color tint = g->tint();
+    for (const UiVertex& v : scratch_.vertices) {
+      const Vector2 p = rt->DrawnPoint(v.position) * scale;
+      e.bounds.Encapsulate(p);
+      Color col = MultiplyColors(v.color, tint);
+      col.a *= alpha;
+      mesh_.vertices.push_back({p, v.uv, col});
+    }
+    if (!e.bounds.Intersects(clipBounds)) {
+      ++stats_.culled;
+      mesh_.vertices.resize(e.firstVertex);
+      continue;
+    }
+    for (uint32_t i : scratch_.indices) mesh_.indices.push_back(i);
+    entries_.push_back(e);
+  }
+  for (const auto& child : go.transform().children()) CollectDraws(*child, alpha, clip, scale, clipIndex);
+}
+
+void UiSystem::EmitBatches(RenderQueue& queue) {
+  // An entry may move down to an earlier batch of its state unless something of another
+  // state drawn in between overlaps it: depth counts the state changes beneath it.
+  const size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    DrawEntry& e = entries_[i];
+    e.depth = 0;
+    for (size_t j = 0; j < i; ++j) {
+      const DrawEntry& below = entries_[j];
+      if (!Overlap(e.bounds, below.bounds)) continue;
+      const bool same = below.material == e.material && below.texture == e.texture && below.clip == e.clip;
+      e.depth = std::max(e.depth, below.depth + (same ? 0 : 1));
+    }
+  }
+  sortedEntries_.resize(n);
+  for (size_t i = 0; i < n; ++i) sortedEntries_[i] = static_cast<uint32_t>(i);
+  std::sort(sortedEntries_.begin(), sortedEntries_.end(), [this](uint32_t a, uint32_t b) {
+    const DrawEntry& x = entries_[a];
+    const DrawEntry& y = entries_[b];
+    if (x.depth != y.depth) return x.depth < y.depth;
+    if (x.material->id() != y.material->id()) return x.material->id() < y.material->id();
+    if (x.texture->id() != y.texture->id()) return x.texture->id() < y.texture->id();
+    if (x.clip != y.clip) return x.clip < y.clip;
+    return x.order < y.order;
+  });
+  const size_t batchesBefore = queue.batches().size();
+  for (uint32_t index : sortedEntries_) {
+    const DrawEntry& e = entries_[index];
+    queue.SetState(e.material, e.texture);
+    queue.SetClip(e.clip >= 0 ? clips_[static_cast<size_t>(e.clip)] : Rect{});
+    RenderQueue::Span s = queue.Allocate(e.vertexCount, e.indexCount);
+    for (uint32_t v = 0; v < e.vertexCount; ++v) {
+      const UiVertex& src = mesh_.vertices[e.firstVertex + v];
+      const PackedColor c = PackColor(src.color);
+      s.vertices[v] = {src.position.x, src.position.y, src.uv.x, src.uv.y, c.r, c.g, c.b, c.a};
+    }
+    for (uint32_t k = 0; k < e.indexCount; ++k) s.indices[k] = s.base + mesh_.indices[e.firstIndex + k];
+    stats_.vertices += static_cast<int>(e.vertexCount);
+  }
+  stats_.batches = static_cast<int>(queue.batches().size() - batchesBefore);
+  queue.counts.sprites += static_cast<int>(n);
+}
+
+std::optional<std::string> UiSystem::Tap(const std::string& path) {
+  GameObject* go = nullptr;
+  SceneManager& scenes = engine_.scenes();
+  for (Scene* scene : {scenes.activeScene(), scenes.persistentScene()})
+    if (scene && !go) go = scene->Find(path);
+  if (!go) return "tap " + path + ": no such object in the active or persistent scene";
+  if (!go->activeInHierarchy()) return "tap " + path + ": the object is inactive";
+  RectTransform* rt = go->GetComponent<RectTransform>();
+  Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas || !canvas->isActiveAndEnabled()) return "tap " + path + ": the object is not under any canvas";
+  LayoutAll();
+  const Rect r = rt->drawnRect();
+  const Vector2 centre = Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f} * canvas->scaleFactor();
+  const long long finger = nextTapFinger_++;
+  Input::QueueTouch(TouchPhase::Began, finger, centre);
+  tapsToPress_.push_back({finger, centre});
+  return std::nullopt;
+}
+
+}  // namespace engine
