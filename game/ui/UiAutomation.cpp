@@ -1,0 +1,38 @@
+// Automation commands of the window framework, so scripts can open dialogs the way the
+// game's screens do:  message ok  |  message yesno  — each action logs when it runs.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/automation/Automation.h"
+#include "engine/core/Log.h"
+#include "game/ui/MessageWindow.h"
+
+namespace game {
+namespace {
+
+const bool kRegistered = [] {
+  engine::Automation::RegisterCommand(
+      "message",
+      [](const std::vector<std::string>& a) -> std::optional<std::string> {
+        if (a.size() != 1 || (a[0] != "ok" && a[0] != "yesno")) return std::string("usage: message ok|yesno");
+        return std::nullopt;
+      },
+      [](const engine::AutomationCommand& c, int) {
+        MessageWindow* w = nullptr;
+        if (c.args[0] == "ok") {
+          w = MessageWindow::ShowWindow("Ridgeline", "Новая трасса открыта! A new track is open.", "OK",
+                                        [] { engine::Log::Info("Message: OK action ran"); });
+        } else {
+          w = MessageWindow::ShowWindow("Quit the game?", "Your progress is saved.", "Yes",
+                                        [] { engine::Log::Info("Message: Yes action ran"); }, "No",
+                                        [] { engine::Log::Info("Message: No action ran"); });
+        }
+        return w ? engine::Automation::Result::Ok()
+                 : engine::Automation::Result::Fail("the message window could not be created");
+      });
+  return true;
+}();
+
+}  // namespace
+}  // namespace game
