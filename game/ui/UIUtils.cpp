@@ -3,6 +3,11 @@
 #include <exception>
 
 #include "engine/core/TextFormat.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameLog.h"
 
 namespace game {
@@ -14,6 +19,15 @@ std::function<std::string(std::string_view)>& TextSource() {
 }
 
 GameLog& Logger() { return GameLog::GetLogger<UIUtils>(); }
+
+constexpr int32_t kEnglish = 1;
+// Sixty float steps of 1/60 sum to just under 1; they must still end on the sixtieth frame.
+constexpr float kFadeEnd = 1.f - 1e-5f;
+
+std::function<int32_t()>& LanguageSource() {
+  static std::function<int32_t()> source;
+  return source;
+}
 
 struct Parts {
   int64_t hours, minutes, seconds, milliseconds;
@@ -65,6 +79,79 @@ void UIUtils::RunActionSafe(const std::function<void()>& action) {
     action();
   } catch (const std::exception& e) {
     Logger().Error(e.what());
+  }
+}
+
+int32_t UIUtils::CurrentLanguage() {
+  auto& source = LanguageSource();
+  return source ? source() : kEnglish;
+}
+
+void UIUtils::SetLanguageSource(std::function<int32_t()> source) { LanguageSource() = std::move(source); }
+
+void UIUtils::SetVisibleObject(engine::GameObject* target, bool visible) {
+  if (target) target->SetActive(visible);
+}
+void UIUtils::SetVisibleObject(engine::Component* target, bool visible) {
+  if (target) target->gameObject()->SetActive(visible);
+}
+void UIUtils::SetVisibleObject(engine::Transform* target, bool visible) {
+  if (target) target->gameObject()->SetActive(visible);
+}
+
+void UIUtils::SetImageSprite(engine::Image* image, const std::string& spritePath) {
+  if (image) image->spritePath.path = spritePath;
+}
+
+void UIUtils::ChangeAlpha(engine::Graphic* graphic, float alpha) {
+  if (!graphic) return;
+  if (alpha <= 0.f) {
+    graphic->SetEnabled(false);
+    return;
+  }
+  graphic->SetEnabled(true);
+  graphic->color.a = alpha;
+}
+
+void UIUtils::ChangeColor(engine::Graphic* graphic, engine::Color color, float alpha) {
+  if (graphic) graphic->color = {color.r, color.g, color.b, alpha};
+}
+
+engine::Routine UIUtils::ChangeAlphaAsync(engine::Graphic* graphic, float from, float to, float time) {
+  if (!graphic) co_return;
+  float t = 0.f;
+  graphic->color.a = from;
+  graphic->color.a = engine::math::Lerp(from, to, t);
+  while (true) {
+    co_await engine::NextFrame();
+    t += time > 0.f ? engine::Time::deltaTime() / time : 1.f;
+    if (t >= kFadeEnd) co_return;
+    graphic->color.a = engine::math::Lerp(from, to, t);
+  }
+}
+
+engine::Routine UIUtils::ChangeAlphaGroupAsync(engine::CanvasGroup* group, float from, float to, float time) {
+  if (!group) co_return;
+  float t = 0.f;
+  group->alpha = from;
+  while (true) {
+    co_await engine::NextFrame();
+    t += time > 0.f ? engine::Time::deltaTime() / time : 1.f;
+    if (t >= kFadeEnd) co_return;
+    group->alpha = engine::math::Lerp(from, to, t);
+  }
+}
+
+engine::Routine UIUtils::MoveObjectAsync(engine::RectTransform* rect, engine::Vector3 from, engine::Vector3 to,
+                                         float time) {
+  if (!rect) co_return;
+  float t = 0.f;
+  rect->transform().SetPosition(from);
+  while (true) {
+    co_await engine::NextFrame();
+    t += time > 0.f ? engine::Time::deltaTime() / time : 1.f;
+    if (t >= kFadeEnd) co_return;
+    rect->transform().SetPosition(engine::Vector3::Lerp(from, to, t));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/AbstractWindow.h"
+#include "game/ui/UIUtils.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ void WindowsManager::Fields(engine::FieldVisitor& v) { v("windowGroup", windowGr
 
 void WindowsManager::Awake() {
   instance = this;
+  UIUtils::onLanguageChanged.Add(this, [](int32_t language) { OnLanguageChanged(language); });
   logger = &GameLog::GetLogger<WindowsManager>();
   engine::GameObject* root = gameObject();
   while (root->transform().parent()) root = root->transform().parent()->gameObject();
@@ -38,6 +40,7 @@ void WindowsManager::Awake() {
 }
 
 void WindowsManager::OnDestroy() {
+  UIUtils::onLanguageChanged.RemoveAll(this);
   if (instance == this) instance = nullptr;
 }
 
@@ -160,6 +163,12 @@ std::vector<AbstractWindow*> WindowsManager::GetVisibleWindows(bool onlyCloseIfE
   for (AbstractWindow* w : instance->windows)
     if (w->visible() && (!onlyCloseIfEscape || w->CloseIfEscape())) out.push_back(w);
   return out;
+}
+
+void WindowsManager::OnLanguageChanged(int32_t newLanguage) {
+  if (!instance) return;
+  const std::vector<AbstractWindow*> windows = instance->windows;  // a window may close itself
+  for (AbstractWindow* w : windows) w->OnLanguageChanged(newLanguage);
 }
 
 void WindowsManager::HideWindows() {

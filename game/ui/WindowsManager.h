@@ -60,6 +60,8 @@ class WindowsManager : public engine::Component {
   static std::vector<AbstractWindow*> GetVisibleWindows(bool onlyCloseIfEscape);
   static bool HasVisibleWindows(bool onlyCloseIfEscape) { return !GetVisibleWindows(onlyCloseIfEscape).empty(); }
   static void HideWindows();
+  /// Every registered window, shown or hidden, in registry order.
+  static void OnLanguageChanged(int32_t newLanguage);
 
   static const std::vector<engine::RaycastResult>& GetLastRaycastResults();
   static bool HasSelectedObject();
