@@ -34,11 +34,11 @@ std::string PadIntegerDigits(std::string s, size_t minDigits) {
   return s;
 }
 
-std::string ApplySpec(const FormatArg& arg, std::string_view spec, std::string_view format, size_t at) {
+std::string ApplyPattern(const FormatArg& arg, std::string_view pattern, std::string_view format, size_t at) {
   if (const std::string* text = std::get_if<std::string>(&arg)) return *text;
   const bool isInt = std::holds_alternative<int64_t>(arg);
   const double value = isInt ? static_cast<double>(std::get<int64_t>(arg)) : std::get<double>(arg);
-  if (spec.empty()) {
+  if (pattern.empty()) {
     if (isInt) return std::to_string(std::get<int64_t>(arg));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
@@ -48,26 +48,26 @@ std::string ApplySpec(const FormatArg& arg, std::string_view spec, std::string_v
     int n = 0;
     if (digits.empty()) return -1;
     auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || p != digits.data() + digits.size() || n < 0 || n > 30) Fail(format, at, "bad format \"" + std::string(spec) + "\"");
+    if (ec != std::errc() || p != digits.data() + digits.size() || n < 0 || n > 30) Fail(format, at, "bad format \"" + std::string(pattern) + "\"");
     return n;
   };
-  const char kind = spec[0];
+  const char kind = pattern[0];
   if (kind == 'D' || kind == 'd') {
     if (!isInt) Fail(format, at, "D needs an integer");
-    int n = number(spec.substr(1));
+    int n = number(pattern.substr(1));
     return PadIntegerDigits(std::to_string(std::get<int64_t>(arg)), static_cast<size_t>(n < 0 ? 1 : n));
   }
   if (kind == 'F' || kind == 'f') {
-    int n = number(spec.substr(1));
+    int n = number(pattern.substr(1));
     return Fixed(value, n < 0 ? 2 : n);
   }
   // Custom: zeros, an optional point and zeros: "00", "0.00", "000.0".
-  size_t dot = spec.find('.');
-  std::string_view whole = spec.substr(0, dot);
-  std::string_view frac = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
+  size_t dot = pattern.find('.');
+  std::string_view whole = pattern.substr(0, dot);
+  std::string_view frac = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
   if (whole.find_first_not_of('0') != std::string_view::npos || frac.find_first_not_of('0') != std::string_view::npos ||
       (whole.empty() && frac.empty()))
-    Fail(format, at, "unsupported format \"" + std::string(spec) + "\"");
+    Fail(format, at, "unsupported format \"" + std::string(pattern) + "\"");
   std::string s = Fixed(value, static_cast<int>(frac.size()));
   return PadIntegerDigits(std::move(s), whole.size());
 }
@@ -99,9 +99,9 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
     size_t close = format.find('}', i);
     if (close == std::string_view::npos) Fail(format, i, "a '{' without its '}'");
     std::string_view body = format.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view pattern;
     if (size_t colon = body.find(':'); colon != std::string_view::npos) {
-      spec = body.substr(colon + 1);
+      pattern = body.substr(colon + 1);
       body = body.substr(0, colon);
     }
     int width = 0;
@@ -118,7 +118,7 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
     if (body.empty() || ec != std::errc() || p != body.data() + body.size()) Fail(format, i, "bad placeholder \"{" + std::string(body) + "}\"");
     if (index >= args.size())
       Fail(format, i, "placeholder {" + std::to_string(index) + "} has no argument (" + std::to_string(args.size()) + " given)");
-    std::string text = ApplySpec(args[index], spec, format, i);
+    std::string text = ApplyPattern(args[index], pattern, format, i);
     // Alignment counts characters, not bytes, so Cyrillic pads like Latin.
     size_t chars = 0;
     for (unsigned char ch : text) chars += (ch & 0xC0) != 0x80;
