@@ -6,6 +6,7 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/core/Log.h"
+#include "game/catalog/LocalizedAssets.h"
 #include "game/ui/MessageWindow.h"
 
 namespace game {
@@ -21,11 +22,16 @@ const bool kRegistered = [] {
       [](const engine::AutomationCommand& c, int) {
         MessageWindow* w = nullptr;
         if (c.args[0] == "ok") {
-          w = MessageWindow::ShowWindow("Ridgeline", "Новая трасса открыта! A new track is open.", "OK",
+          w = MessageWindow::ShowWindow("Ridgeline", "Новая трасса открыта! A new track is open.",
+                                        LocalizedAssets::GetLocaleByKey("Glossary/OK"),
                                         [] { engine::Log::Info("Message: OK action ran"); });
         } else {
-          w = MessageWindow::ShowWindow("Quit the game?", "Your progress is saved.", "Yes",
-                                        [] { engine::Log::Info("Message: Yes action ran"); }, "No",
+          // The exit question, in the player's language.
+          w = MessageWindow::ShowWindow(LocalizedAssets::GetLocaleByKey("UI/ExitGame/Title"),
+                                        LocalizedAssets::GetLocaleByKey("UI/ExitGame/Desc"),
+                                        LocalizedAssets::GetLocaleByKey("Glossary/Yes"),
+                                        [] { engine::Log::Info("Message: Yes action ran"); },
+                                        LocalizedAssets::GetLocaleByKey("Glossary/No"),
                                         [] { engine::Log::Info("Message: No action ran"); });
         }
         return w ? engine::Automation::Result::Ok()
