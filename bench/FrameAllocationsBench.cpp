@@ -10,14 +10,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Runner.h"
 
 namespace {
 
@@ -72,10 +70,7 @@ void BM_SandboxFrameAllocations(benchmark::State& state) {
     return;
   }
   Engine engine;
-  engine.AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
-  PhysicsWorld::Install(engine);
-  Renderer::Install(engine, nullptr);
-  AudioSystem::Install(engine, false);
+  InstallSubsystems(engine, nullptr, false);
   engine.scenes().LoadSceneNow("SandboxPhysics");
   // Hold the gas pedal the way a player does: a touch on the right half.
   Input::SetButtonTouch("gas", {0.75f, 0.5f}, 1001);

@@ -21,6 +21,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SystemInfo.h"
@@ -28,6 +29,13 @@
 #include "engine/render/Window.h"
 
 namespace engine {
+
+void InstallSubsystems(Engine& engine, Window* window, bool useAudioDevice) {
+  engine.AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
+  PhysicsWorld::Install(engine);
+  AudioSystem::Install(engine, useAudioDevice);
+  Renderer::Install(engine, window);
+}
 
 void RegisterEngineFlags() {
   CommandLine::AddFlag("help", "", "list every flag and exit");
@@ -164,8 +172,8 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   }
 
   auto engine = std::make_unique<Engine>();
-  engine->AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
-  AudioSystem& audio = AudioSystem::Install(*engine, !headless || CommandLine::Has("audio"));
+  InstallSubsystems(*engine, window.get(), !headless || CommandLine::Has("audio"));
+  AudioSystem& audio = *AudioSystem::Current();
   // A paused or unfocused game is silent; the master group is the engine's own to turn down.
   auto applyMute = [&audio](bool) {
     bool silent = Application::isPaused() || !Application::isFocused();
@@ -173,7 +181,15 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   };
   Application::onPauseChanged.Add(&audio, applyMute);
   Application::onFocusChanged.Add(&audio, applyMute);
-  Renderer::Install(*engine, window.get());
+  // Every way out of the run tears down in this order: listeners, scenes, window, preferences.
+  auto shutdown = [&] {
+    Application::onPauseChanged.RemoveAll(&audio);
+    Application::onFocusChanged.RemoveAll(&audio);
+    engine.reset();
+    window.reset();
+    Prefs::Close();
+    Automation::SetScreenshotHandler(nullptr);
+  };
   if (window) {
     Automation::SetScreenshotHandler([](const std::string& file) -> std::optional<std::string> {
       Renderer::current().Screenshot(file);
@@ -198,10 +214,7 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     std::string known;
     for (const std::string& s : Resources::List("Scenes", ResourceKind::Scene)) known.append(" ").append(s, 7);
     Log::Error("No scene named " + startScene + " (scenes:" + known + ")");
-    Application::onPauseChanged.RemoveAll(&audio);
-    Application::onFocusChanged.RemoveAll(&audio);
-    engine.reset();
-    Prefs::Close();
+    shutdown();
     return 2;
   }
 
@@ -210,10 +223,7 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     engine->scenes().LoadSceneNow(startScene);
   } catch (const std::exception& e) {
     Log::Error("Cannot start: " + std::string(e.what()));
-    Application::onPauseChanged.RemoveAll(&audio);
-    Application::onFocusChanged.RemoveAll(&audio);
-    engine.reset();
-    Prefs::Close();
+    shutdown();
     return 1;
   }
 
@@ -273,12 +283,7 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     Prefs::SetInt(kPrefWindowFullscreen, window->fullscreen() ? 1 : 0);
   }
   Prefs::Save();
-  Application::onPauseChanged.RemoveAll(&audio);
-  Application::onFocusChanged.RemoveAll(&audio);
-  engine.reset();
-  window.reset();
-  Prefs::Close();
-  Automation::SetScreenshotHandler(nullptr);
+  shutdown();
   return exitCode;
 }
 

@@ -20,6 +20,13 @@ struct RunnerConfig {
 /// Exit codes: 0 success, 1 a failure at run time (start-up, content, a failed script), 2 bad flags.
 int RunGame(int argc, const char* const* argv, const RunnerConfig& config);
 
+class Engine;
+class Window;
+
+/// The subsystems every run has, in frame-slot order: input, physics, audio (the real
+/// device or a silent one) and the renderer (GL with a window, null without).
+void InstallSubsystems(Engine& engine, Window* window, bool useAudioDevice);
+
 /// Registers the engine's own flags (RunGame does it; tools and tests may call it).
 void RegisterEngineFlags();
 

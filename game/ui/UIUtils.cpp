@@ -117,42 +117,37 @@ void UIUtils::ChangeColor(engine::Graphic* graphic, engine::Color color, float a
   if (graphic) graphic->color = {color.r, color.g, color.b, alpha};
 }
 
-engine::Routine UIUtils::ChangeAlphaAsync(engine::Graphic* graphic, float from, float to, float time) {
-  if (!graphic) co_return;
+namespace {
+
+// The timed routines' common clock: apply(0) at once, then apply(t) each later frame
+// while t = the scaled time so far ÷ `time` stays below 1.
+engine::Routine LinearOverTime(float time, std::function<void(float)> apply) {
   float t = 0.f;
-  graphic->color.a = from;
-  graphic->color.a = engine::math::Lerp(from, to, t);
+  apply(t);
   while (true) {
     co_await engine::NextFrame();
     t += time > 0.f ? engine::Time::deltaTime() / time : 1.f;
     if (t >= kFadeEnd) co_return;
-    graphic->color.a = engine::math::Lerp(from, to, t);
+    apply(t);
   }
 }
 
+}  // namespace
+
+engine::Routine UIUtils::ChangeAlphaAsync(engine::Graphic* graphic, float from, float to, float time) {
+  if (!graphic) return {};
+  return LinearOverTime(time, [graphic, from, to](float t) { graphic->color.a = engine::math::Lerp(from, to, t); });
+}
+
 engine::Routine UIUtils::ChangeAlphaGroupAsync(engine::CanvasGroup* group, float from, float to, float time) {
-  if (!group) co_return;
-  float t = 0.f;
-  group->alpha = from;
-  while (true) {
-    co_await engine::NextFrame();
-    t += time > 0.f ? engine::Time::deltaTime() / time : 1.f;
-    if (t >= kFadeEnd) co_return;
-    group->alpha = engine::math::Lerp(from, to, t);
-  }
+  if (!group) return {};
+  return LinearOverTime(time, [group, from, to](float t) { group->alpha = engine::math::Lerp(from, to, t); });
 }
 
 engine::Routine UIUtils::MoveObjectAsync(engine::RectTransform* rect, engine::Vector3 from, engine::Vector3 to,
                                          float time) {
-  if (!rect) co_return;
-  float t = 0.f;
-  rect->transform().SetPosition(from);
-  while (true) {
-    co_await engine::NextFrame();
-    t += time > 0.f ? engine::Time::deltaTime() / time : 1.f;
-    if (t >= kFadeEnd) co_return;
-    rect->transform().SetPosition(engine::Vector3::Lerp(from, to, t));
-  }
+  if (!rect) return {};
+  return LinearOverTime(time, [rect, from, to](float t) { rect->transform().SetPosition(engine::Vector3::Lerp(from, to, t)); });
 }
 
 }  // namespace game

@@ -99,49 +99,38 @@ void WindowAnimationManager::HidingScale(std::function<void()> action) {
   Tweens().Scale(container->transform(), {0.f, 0.f, 0.f}, hidingDuration).SetUnscaled().OnComplete(std::move(action));
 }
 
-// The content's transform is the tween's key, so a busy check sees scales and slides alike.
-void WindowAnimationManager::ShowingMoveVertical(float offsetY) {
+// The slides share one pair of operations per direction of travel; the content's
+// transform is the tween's key, so a busy check sees scales and slides alike.
+void WindowAnimationManager::ShowingMove(int axis, float offset) {
   if (ContentBusy()) return;
   engine::RectTransform* rect = container;
-  SetAnchored(rect, 1, offsetY);
+  SetAnchored(rect, axis, offset);
   Tweens()
-      .Value(&rect->transform(), offsetY, 0.f, showingDuration, [rect](float y) { SetAnchored(rect, 1, y); },
+      .Value(&rect->transform(), offset, 0.f, showingDuration, [rect, axis](float v) { SetAnchored(rect, axis, v); },
              rect->gameObject())
       .SetUnscaled()
       .SetSnapping();
 }
 
+void WindowAnimationManager::HidingMove(int axis, float offset, std::function<void()> action) {
+  if (ContentBusy()) return;
+  engine::RectTransform* rect = container;
+  float from = axis == 0 ? rect->anchoredPosition.x : rect->anchoredPosition.y;
+  Tweens()
+      .Value(&rect->transform(), from, offset, hidingDuration, [rect, axis](float v) { SetAnchored(rect, axis, v); },
+             rect->gameObject())
+      .SetUnscaled()
+      .SetSnapping()
+      .OnComplete(std::move(action));
+}
+
+void WindowAnimationManager::ShowingMoveVertical(float offsetY) { ShowingMove(1, offsetY); }
 void WindowAnimationManager::HidingMoveVertical(float offsetY, std::function<void()> action) {
-  if (ContentBusy()) return;
-  engine::RectTransform* rect = container;
-  Tweens()
-      .Value(&rect->transform(), rect->anchoredPosition.y, offsetY, hidingDuration,
-             [rect](float y) { SetAnchored(rect, 1, y); }, rect->gameObject())
-      .SetUnscaled()
-      .SetSnapping()
-      .OnComplete(std::move(action));
+  HidingMove(1, offsetY, std::move(action));
 }
-
-void WindowAnimationManager::ShowingMoveHorizontal(float offsetX) {
-  if (ContentBusy()) return;
-  engine::RectTransform* rect = container;
-  SetAnchored(rect, 0, offsetX);
-  Tweens()
-      .Value(&rect->transform(), offsetX, 0.f, showingDuration, [rect](float x) { SetAnchored(rect, 0, x); },
-             rect->gameObject())
-      .SetUnscaled()
-      .SetSnapping();
-}
-
+void WindowAnimationManager::ShowingMoveHorizontal(float offsetX) { ShowingMove(0, offsetX); }
 void WindowAnimationManager::HidingMoveHorizontal(float offsetX, std::function<void()> action) {
-  if (ContentBusy()) return;
-  engine::RectTransform* rect = container;
-  Tweens()
-      .Value(&rect->transform(), rect->anchoredPosition.x, offsetX, hidingDuration,
-             [rect](float x) { SetAnchored(rect, 0, x); }, rect->gameObject())
-      .SetUnscaled()
-      .SetSnapping()
-      .OnComplete(std::move(action));
+  HidingMove(0, offsetX, std::move(action));
 }
 
 }  // namespace game

@@ -49,6 +49,9 @@ class WindowAnimationManager : public engine::Component {
   float OffsetY(bool up) const;
   float OffsetX(bool right) const;
   bool ContentBusy() const;
+  /// Axis 0 slides along x, 1 along y.
+  void ShowingMove(int axis, float offset);
+  void HidingMove(int axis, float offset, std::function<void()> action);
 };
 
 }  // namespace game

@@ -5,16 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Random.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Runner.h"
 
 using namespace engine;
 
@@ -30,10 +28,7 @@ Outcome PlaySandbox(uint64_t seed) {
   Input::Reset();
   Input::SetButtonTouch("gas", {0.75f, 0.5f}, 1001);
   Engine engine;
-  engine.AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
-  PhysicsWorld::Install(engine);
-  Renderer::Install(engine, nullptr);
-  AudioSystem::Install(engine, false);
+  InstallSubsystems(engine, nullptr, false);
   engine.scenes().LoadSceneNow("SandboxPhysics");
   for (int frame = 0; frame < 600; ++frame) {
     if (frame == 30) Input::QueueButton("gas", true);
