@@ -95,4 +95,9 @@ Clock::DateTime Clock::ToDateTime(int64_t ticks) {
   return result;
 }
 
+int64_t Clock::SystemUnixMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace engine

@@ -31,6 +31,8 @@ class Clock {
   static int64_t LocalUtcOffsetTicks();
   /// Milliseconds since 1970-01-01 UTC.
   static int64_t UnixMillis();
+  /// Microseconds since 1970-01-01 UTC from the system clock, never pinned (start-up timing).
+  static int64_t SystemUnixMicros();
 
   /// Pins "now" to the given UTC ticks; nullopt returns to the system clock.
   static void SetFixedUtcNow(std::optional<int64_t> utcTicks);

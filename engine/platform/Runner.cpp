@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -258,6 +259,8 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     engine->Frame(dt);
     if (window) {
       window->Present();
+      if (Time::frameCount() == 1)
+        Log::Debug("First frame presented at unix us " + std::to_string(engine::Clock::SystemUnixMicros()));
       if (!window->vsync()) {
         // Without vsync a trivial frame would spin the CPU; hold the pace at the cap.
         constexpr double kMinFrame = 1.0 / 144.0;

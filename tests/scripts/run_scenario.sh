@@ -8,6 +8,9 @@
 #   # flags: FLAGS            flags added before "--automation SCRIPT"
 #   # windowed: yes           run in a window on a virtual display (xvfb-run) instead of headless
 #   # expect-file: NAME       the run leaves a non-empty file NAME in its working folder
+#   # expect-data-file: NAME  the run leaves a non-empty file NAME in its data folder
+#   # expect-order: TEXT      stdout holds every such TEXT, each after the one before
+#   # data: SOURCE [DEST]     copies SOURCE (relative to the script) into the data folder first
 # Every run gets a fresh data folder, working folder and seed 1, so no state leaks between runs.
 set -u
 
@@ -66,6 +69,13 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ridgeline-scenario.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
+script_dir=$(cd "$(dirname "$script")" && pwd)
+while read -r source dest; do
+  [ -z "$source" ] && continue
+  dest=${dest:-$(basename "$source")}
+  mkdir -p "$(dirname "$work/data/$dest")"
+  cp "$script_dir/$source" "$work/data/$dest" || { echo "$name: cannot copy data file $source" >&2; exit 1; }
+done < <(header data)
 
 (cd "$work" && timeout 120 "${launcher[@]}" "$binary" "${mode[@]}" "${run_args[@]}" --data-dir "$work/data" \
   --seed 1 >"$work/stdout" 2>"$work/stderr")
@@ -97,6 +107,23 @@ while IFS= read -r file; do
   [ -z "$file" ] && continue
   [ -s "$work/$file" ] || fail "no file $file was written"
 done < <(header expect-file)
+
+while IFS= read -r file; do
+  [ -z "$file" ] && continue
+  [ -s "$work/data/$file" ] || fail "no data file $file was written"
+done < <(header expect-data-file)
+
+# Ordered expectations: each text must occur on a later line than the previous one.
+after=0
+while IFS= read -r text; do
+  [ -z "$text" ] && continue
+  line=$(tail -n +"$((after + 1))" "$work/stdout" | grep -nF -m1 -- "$text" | cut -d: -f1)
+  if [ -z "$line" ]; then
+    fail "stdout lacks, after line $after: $text"
+    break
+  fi
+  after=$((after + line))
+done < <(header expect-order)
 
 if [ "$failed" -ne 0 ]; then
   echo "--- command: ${launcher[*]} $binary ${mode[*]} ${run_args[*]} --data-dir $work/data --seed 1" >&2

@@ -1,0 +1,115 @@
+#include "game/flow/GlobalGameController.h"
+
+#include "engine/core/Fields.h"
+
+#include <stdexcept>
+
+#include "engine/platform/Prefs.h"
+#include "game/flow/GlobalConstantsController.h"
+#include "game/flow/GlobalStageController.h"
+#include "game/flow/GlobalVersionController.h"
+#include "game/profile/Player.h"
+
+namespace game {
+
+RIDGELINE_COMPONENT(GlobalGameController);
+
+namespace {
+constexpr const char* kTestingTrackGeneratorKey = "TTGNR";
+}
+
+GlobalGameController::GlobalGameController() : player(std::make_unique<game::Player>()) {}
+GlobalGameController::~GlobalGameController() = default;
+
+void GlobalGameController::Awake() {
+  instance = this;
+  game::Player::SetCurrent(player.get());
+}
+
+void GlobalGameController::OnDestroy() {
+  if (instance != this) return;
+  instance = nullptr;
+  if (game::Player::Current() == player.get()) game::Player::SetCurrent(nullptr);
+}
+
+const TrackEntity* GlobalGameController::CurrentTrack() { return instance ? instance->currentTrack : nullptr; }
+
+LobbySubWindow GlobalGameController::GetLobbySubWindow() {
+  return instance ? instance->lobbySubWindow : game::LobbySubWindow::None;
+}
+
+Player* GlobalGameController::Player() { return instance ? instance->player.get() : nullptr; }
+bool GlobalGameController::IsGameLoaded() { return instance && instance->isGameLoaded; }
+bool GlobalGameController::IsLockedDrivingControl() { return instance && instance->isLockedDrivingControl; }
+
+bool GlobalGameController::IsDebugBuild() {
+  const Version* v = GlobalVersionController::CurrentVersion();
+  return v && v->debug;
+}
+
+bool GlobalGameController::IsVideoAdsTestMode() {
+  const Version* v = GlobalVersionController::CurrentVersion();
+  return v && v->videoAdsTest;
+}
+
+void GlobalGameController::GameLoaded() {
+  if (instance) instance->isGameLoaded = true;
+}
+
+void GlobalGameController::LockedDrivingControl(bool isLocked) {
+  if (instance) instance->isLockedDrivingControl = isLocked;
+}
+
+void GlobalGameController::Load() {
+  if (!instance) throw std::runtime_error("instance is null");
+  instance->player->Load();
+  IsTestingTrackGenerator = engine::Prefs::GetInt(kTestingTrackGeneratorKey, 0) != 0;
+}
+
+void GlobalGameController::SavePlayerData() {
+  if (instance) instance->player->Save();
+}
+
+bool GlobalGameController::CanPlayGeneratedTrack() {
+  return TrackAssets::IsTrackPackUnlocked(GlobalConstantsController::Constants().TrackPackOpenedGeneratorId);
+}
+
+bool GlobalGameController::SetCurrentTrack(int32_t trackId) {
+  if (!instance) return false;
+  // Advertising banners are destroyed here once the advertising service exists.
+  instance->currentTrack = TrackAssets::GetTrackEntity(trackId);
+  return instance->currentTrack != nullptr;
+}
+
+void GlobalGameController::LoadGeneratedTrack() {
+  if (!SetCurrentTrack(GlobalConstantsController::Constants().GeneratedTrackId)) return;
+  GlobalStageController::ChangeStage(EGlobalStageType::GENERATED_TRACK);
+}
+
+void GlobalGameController::LoadTrack(int32_t trackId) {
+  if (!SetCurrentTrack(trackId)) return;
+  if (GlobalStageController::GetCurrentStage() &&
+      GlobalStageController::GetCurrentStage()->type() == EGlobalStageType::TRACK)
+    GlobalStageController::ReloadCurrentStage();
+  else
+    GlobalStageController::ChangeStage(EGlobalStageType::TRACK);
+}
+
+void GlobalGameController::LoadLastUnplayedTrack() { LoadTrack(TrackAssets::GetLastUnplayedTrackId()); }
+
+void GlobalGameController::LoadNextTrack(int32_t trackId) { LoadTrack(TrackAssets::GetNextTrackId(trackId)); }
+
+void GlobalGameController::LoadLobbyMenu(game::LobbySubWindow subWindow) {
+  if (!instance) return;
+  instance->currentTrack = nullptr;
+  instance->lobbySubWindow = subWindow;
+  GlobalStageController::ChangeStage(EGlobalStageType::LOBBY);
+}
+
+void GlobalGameController::SwitchTrackGenerationTestingMode() {
+  IsTestingTrackGenerator = !IsTestingTrackGenerator;
+  engine::Prefs::SetInt(kTestingTrackGeneratorKey, IsTestingTrackGenerator ? 1 : 0);
+  onTestingTrackGeneratorModeChanged.Raise(IsTestingTrackGenerator);
+}
+
+}  // namespace game

@@ -1,0 +1,68 @@
+// The owner of what the whole run shares: the player's profile, the track being played,
+// the lobby sub-window to open next and two run-time flags. Offers the navigation the
+// windows call (lobby, a track, the next track, the generated track). A persistent
+// component of the start scene; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "game/catalog/TrackAssets.h"
+
+namespace game {
+
+class Player;
+
+enum class LobbySubWindow : int32_t { None = 0, Main = 1, Tracks = 2, Vehicles = 3 };
+
+class GlobalGameController : public engine::Component {
+ public:
+  static inline GlobalGameController* instance = nullptr;
+  /// Developer switch of the generated track's testing mode, kept under "TTGNR".
+  static inline bool IsTestingTrackGenerator = false;
+  static inline engine::Event<bool> onTestingTrackGeneratorModeChanged;
+
+  GlobalGameController();
+  ~GlobalGameController() override;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  static const TrackEntity* CurrentTrack();
+  static game::LobbySubWindow GetLobbySubWindow();
+  static game::Player* Player();
+  static bool IsGameLoaded();
+  static bool IsLockedDrivingControl();
+  static bool IsDebugBuild();
+  static bool IsVideoAdsTestMode();
+
+  static void GameLoaded();
+  static void LockedDrivingControl(bool isLocked);
+
+  /// The profile, then the testing switch. Throws "instance is null" without a controller.
+  static void Load();
+  static void SavePlayerData();
+
+  static bool CanPlayGeneratedTrack();
+  static void LoadGeneratedTrack();
+  static void LoadTrack(int32_t trackId);
+  static void LoadLastUnplayedTrack();
+  static void LoadNextTrack(int32_t trackId);
+  static void LoadLobby() { LoadLobbyMenu(game::LobbySubWindow::Main); }
+  static void LoadLobbyMenu(game::LobbySubWindow subWindow);
+  static void SwitchTrackGenerationTestingMode();
+
+ private:
+  /// Looks the track up and stores it; false (and no current track) for an unknown id.
+  static bool SetCurrentTrack(int32_t trackId);
+
+  std::unique_ptr<game::Player> player;
+  const TrackEntity* currentTrack = nullptr;
+  game::LobbySubWindow lobbySubWindow = game::LobbySubWindow::None;
+  bool isGameLoaded = false;
+  bool isLockedDrivingControl = false;
+};
+
+}  // namespace game

@@ -1,0 +1,181 @@
+#include "game/flow/GlobalStages.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Clock.h"
+#include "game/catalog/LocalizedAssets.h"
+#include "game/catalog/TrackAssets.h"
+#include "game/catalog/VehicleAssets.h"
+#include "game/flow/GlobalConstantsController.h"
+#include "game/flow/GlobalGameController.h"
+#include "game/flow/GlobalVersionController.h"
+#include "game/flow/LoadingScenesController.h"
+#include "game/flow/LobbyController.h"
+#include "game/flow/TrailerController.h"
+#include "game/menus/LoadingWindow.h"
+#include "game/profile/GlobalSettingsController.h"
+#include "game/profile/GlobalTutorialController.h"
+#include "game/profile/Player.h"
+#include "game/ui/MessageWindow.h"
+
+namespace game {
+
+// ---- Preloader ----
+
+GlobalStagePreloader::GlobalStagePreloader() : AbstractGlobalStage(GameLog::GetLogger<GlobalStagePreloader>()) {}
+
+void GlobalStagePreloader::OnStageActivating() { RunStartupSequence(); }
+
+void GlobalStagePreloader::RunStartupSequence() {
+  PreloaderWindow::ShowWindow();
+  try {
+    GameLog::IsGameLogEnabled = true;
+    GameLog::Configure();
+    // The desktop build never suspends its loop in the background, so there is nothing to
+    // switch on for step three.
+    GlobalConstantsController::Load();
+    GlobalVersionController::Load();
+    GlobalSettingsController::Load();
+    LocalizedAssets::Load();
+    GlobalGameController::Load();
+    TrackAssets::Load();
+    VehicleAssets::Load();
+    TrackHintsAssets::Load();
+    GlobalTutorialController::Setup();
+    logger.Info("Advertising: no advertising service in this build");
+    logger.Info("Analytics: game start reported to the local event log");
+    if (Player* player = GlobalGameController::Player()) player->AddStatsGameOpened();
+    logger.Debug("Start-up done at unix us " + std::to_string(engine::Clock::SystemUnixMicros()));
+    ChangeStatus(EGlobalStageStatus::ACTIVE);
+  } catch (const std::exception& e) {
+    logger.Error(std::string("preloader cant start, quit now.\n") + e.what());
+    engine::Application::Quit();
+  }
+}
+
+void GlobalStagePreloader::OnStageActivated() { GlobalStageController::Run(PreloaderRoutine()); }
+
+engine::Routine GlobalStagePreloader::PreloaderRoutine() {
+  co_await engine::NextFrame();
+  logger.Info("Analytics event: Launch of the game");
+  co_await engine::WaitSeconds(1.5);
+  if (TrackAssets::IsTutorialTrackPackBeforeLobbyCompleted())
+    GlobalStageController::ChangeStage(EGlobalStageType::LOBBY);
+  else
+    GlobalGameController::LoadLastUnplayedTrack();
+}
+
+void GlobalStagePreloader::OnStageDeactivating() {
+  PreloaderWindow::DestroyWindow();
+  ChangeStatus(EGlobalStageStatus::DEACTIVE);
+}
+
+// ---- Trailer ----
+
+GlobalStageTrailer::GlobalStageTrailer() : AbstractGlobalStage(GameLog::GetLogger<GlobalStageTrailer>()) {}
+
+void GlobalStageTrailer::OnStageActivating() {
+  LoadingScenesController::LoadScene("SceneTrailer", [this](bool) {
+    ChangeStatus(EGlobalStageStatus::ACTIVE);
+    TrailerController::onTrailerFinished.Add(this, &GlobalStageTrailer::OnTrailerFinished);
+  });
+}
+
+void GlobalStageTrailer::OnTrailerFinished() {
+  TrailerController::onTrailerFinished.Remove(this, &GlobalStageTrailer::OnTrailerFinished);
+}
+
+void GlobalStageTrailer::OnStageDeactivating() {
+  TrailerWindow::DestroyWindow();
+  ChangeStatus(EGlobalStageStatus::DEACTIVE);
+}
+
+void GlobalStageTrailer::OnStageDeactivated() {
+  TrailerController::onTrailerFinished.Remove(this, &GlobalStageTrailer::OnTrailerFinished);
+}
+
+// ---- Lobby ----
+
+GlobalStageLobby::GlobalStageLobby() : AbstractGlobalStage(GameLog::GetLogger<GlobalStageLobby>()) {}
+
+void GlobalStageLobby::OnStageActivating() {
+  LoadingScenesController::LoadScene("SceneLobby", [this](bool) {
+    LobbyController::onLobbyCreated.Add(this, &GlobalStageLobby::OnLobbyCreated);
+    ChangeStatus(EGlobalStageStatus::ACTIVE);
+  });
+}
+
+void GlobalStageLobby::OnStageActivated() { LobbyController::Create(); }
+
+void GlobalStageLobby::OnLobbyCreated() {
+  GlobalGameController::GameLoaded();
+  LobbyController::PlayAmbient();
+  logger.Info("Lobby created");
+}
+
+void GlobalStageLobby::OnStageDeactivating() {
+  LobbyController::StopAmbient();
+  MessageWindow::DestroyWindow();
+  ChangeStatus(EGlobalStageStatus::DEACTIVE);
+}
+
+void GlobalStageLobby::OnStageDeactivated() {
+  LobbyController::onLobbyCreated.Remove(this, &GlobalStageLobby::OnLobbyCreated);
+}
+
+// ---- Track and generated track ----
+
+void GlobalStageTrackBase::OnStageActivating() {
+  const TrackEntity* track = GlobalGameController::CurrentTrack();
+  const std::string scene = track ? track->SceneName : std::string();
+  LoadingScenesController::LoadScene(scene, [this](bool) {
+    ChangeStatus(EGlobalStageStatus::ACTIVE);
+  });
+}
+
+void GlobalStageTrackBase::OnStageActivated() { CreateTrack(); }
+
+void GlobalStageTrackBase::OnTrackCreated() { logger.Info("Track created"); }
+
+void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) { MessageWindow::DestroyWindow(); }
+
+void GlobalStageTrackBase::OnStageDeactivated() {}
+
+GlobalStageTrack::GlobalStageTrack() : GlobalStageTrackBase(GameLog::GetLogger<GlobalStageTrack>()) {}
+
+void GlobalStageTrack::CreateTrack() {
+  const TrackEntity* track = GlobalGameController::CurrentTrack();
+  if (!track) return;
+  const bool tutorial = TrackAssets::IsTutorialPackTrack(track->Id);
+  logger.Info("Track stage ready: " + track->SceneName + (tutorial ? " (tutorial)" : ""));
+}
+
+void GlobalStageTrack::OnStageDeactivating() {
+  DestroyTrackWindows(true);
+  ChangeStatus(EGlobalStageStatus::DEACTIVE);
+}
+
+GlobalStageGeneratedTrack::GlobalStageGeneratedTrack()
+    : GlobalStageTrackBase(GameLog::GetLogger<GlobalStageGeneratedTrack>()) {}
+
+void GlobalStageGeneratedTrack::CreateTrack() {
+  const TrackEntity* track = GlobalGameController::CurrentTrack();
+  if (track) logger.Info("Generated track stage ready: " + track->SceneName);
+}
+
+void GlobalStageGeneratedTrack::OnStageDeactivating() {
+  DestroyTrackWindows(false);
+  ChangeStatus(EGlobalStageStatus::DEACTIVE);
+}
+
+// ---- Loading ----
+
+GlobalStageLoading::GlobalStageLoading() : AbstractGlobalStage(GameLog::GetLogger<GlobalStageLoading>()) {}
+
+void GlobalStageLoading::OnStageActivating() { ChangeStatus(EGlobalStageStatus::ACTIVE); }
+
+void GlobalStageLoading::OnStageDeactivating() { ChangeStatus(EGlobalStageStatus::DEACTIVE); }
+
+}  // namespace game

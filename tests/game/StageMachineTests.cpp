@@ -1,0 +1,262 @@
+// The stage machine on the real start scene and game data: the first start goes into the
+// first track, a reload runs the same stage object again, a switch to the current stage is
+// refused, scene loads report their progress, a failed start-up quits, and quitting waits
+// for the shutdown routines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
+#include "game/catalog/TrackAssets.h"
+#include "game/flow/GameLog.h"
+#include "game/flow/GlobalGameController.h"
+#include "game/flow/GlobalStageController.h"
+#include "game/flow/LoadingScenesController.h"
+
+namespace fs = std::filesystem;
+using game::EGlobalStageStatus;
+using game::EGlobalStageType;
+using game::GlobalStageController;
+
+namespace {
+
+class RecordingStage : public game::AbstractGlobalStage {
+ public:
+  explicit RecordingStage(std::vector<std::string>& log)
+      : AbstractGlobalStage(game::GameLog::GetLogger("RecordingStage")), log_(log) {
+    onStageActivating.Add(this, [this] { log_.push_back("event"); });
+    onStageActivated.Add(this, [this] { log_.push_back("event"); });
+    onStageDeactivating.Add(this, [this] { log_.push_back("event"); });
+    onStageDeactivated.Add(this, [this] { log_.push_back("event"); });
+  }
+  EGlobalStageType type() const override { return EGlobalStageType::LOADING; }
+
+ protected:
+  void OnStageActivating() override { log_.push_back("handler"); }
+  void OnStageActivated() override { log_.push_back("handler"); }
+  void OnStageDeactivating() override { log_.push_back("handler"); }
+  void OnStageDeactivated() override { log_.push_back("handler"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(StageStatus, TransitionalStatusesRaiseBeforeTheHandlerFinalOnesAfter) {
+  struct Case {
+    EGlobalStageStatus status;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {EGlobalStageStatus::ACTIVATING, {"event", "handler"}},
+      {EGlobalStageStatus::ACTIVE, {"handler", "event"}},
+      {EGlobalStageStatus::DEACTIVATING, {"event", "handler"}},
+      {EGlobalStageStatus::DEACTIVE, {"handler", "event"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    RecordingStage stage(log);
+    stage.ChangeStatus(c.status);
+    EXPECT_EQ(log, c.order) << game::ToString(c.status);
+    EXPECT_EQ(stage.Status, c.status);
+  }
+}
+
+class StageMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ridgeline-stages-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+    engine::Application::ResetForTests();
+    engine::Application::SetPersistentDataPath(dir_ / "data");
+    engine::Prefs::Open(dir_ / "data/prefs.json");
+    engine::Prefs::DeleteAll();
+    listener_ = engine::Log::AddListener([this](engine::LogLevel, std::string_view line) { lines_.emplace_back(line); });
+  }
+
+  void Start(const fs::path& resources = RIDGELINE_RESOURCES) {
+    ASSERT_TRUE(engine::Resources::SetRoot(resources));
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->scenes().LoadSceneNow("SceneStart");
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    engine::Log::RemoveListener(listener_);
+    engine::Prefs::Close();
+    engine::Resources::ClearCache();
+    engine::Application::ResetForTests();
+    game::GameLog::ResetForTests();
+    fs::remove_all(dir_);
+  }
+
+  /// One frame of 1/60 s; a quit request is decided at its end as the runner does.
+  void Frame() {
+    engine_->Frame(1.0 / 60.0);
+    if (engine::Application::IsQuitRequested()) engine::Application::ProcessQuitRequest();
+  }
+  bool RunUntil(const std::function<bool()>& done, int maxFrames = 1200) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  bool RunUntilActive(EGlobalStageType type) {
+    return RunUntil([type] { return GlobalStageController::IsCurrentStage(type, EGlobalStageStatus::ACTIVE); });
+  }
+  /// Index of the first log line containing `text` at or after `from`, or -1.
+  int Find(const std::string& text, int from = 0) const {
+    for (int i = from; i < static_cast<int>(lines_.size()); ++i)
+      if (lines_[i].find(text) != std::string::npos) return i;
+    return -1;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::vector<std::string> lines_;
+  int listener_ = 0;
+};
+
+TEST_F(StageMachineTest, FreshProfileGoesStraightIntoTheFirstTrack) {
+  Start();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  const game::TrackEntity* track = game::GlobalGameController::CurrentTrack();
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->Id, game::TrackAssets::GetLastUnplayedTrackId());
+  EXPECT_TRUE(game::TrackAssets::IsTutorialPackTrack(track->Id));
+  EXPECT_EQ(Find("Changing stage to LOBBY"), -1);
+  EXPECT_EQ(engine::Engine::Get().scenes().activeScene()->name(), track->SceneName);
+}
+
+TEST_F(StageMachineTest, LoadingThePlayingTrackReloadsTheSameStage) {
+  Start();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  game::AbstractGlobalStage* stage = GlobalStageController::GetCurrentStage();
+  int deactivating = 0, activating = 0;
+  stage->onStageDeactivating.Add(this, [&] { ++deactivating; });
+  stage->onStageActivating.Add(this, [&] { ++activating; });
+
+  game::GlobalGameController::LoadTrack(game::GlobalGameController::CurrentTrack()->Id);
+  EXPECT_NE(Find("Reload current stage = TRACK"), -1);
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  EXPECT_EQ(GlobalStageController::GetCurrentStage(), stage);
+  EXPECT_EQ(deactivating, 1);
+  EXPECT_EQ(activating, 1);
+  stage->onStageDeactivating.RemoveAll(this);
+  stage->onStageActivating.RemoveAll(this);
+}
+
+TEST_F(StageMachineTest, SwitchingToTheCurrentStageIsRefused) {
+  Start();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  game::GlobalGameController::LoadLobby();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::LOBBY));
+  EXPECT_EQ(game::GlobalGameController::CurrentTrack(), nullptr);
+  EXPECT_TRUE(game::GlobalGameController::IsGameLoaded());
+
+  GlobalStageController::ChangeStage(EGlobalStageType::LOBBY);
+  EXPECT_NE(Find("Can't change stage to similar"), -1);
+  EXPECT_TRUE(GlobalStageController::IsCurrentStage(EGlobalStageType::LOBBY, EGlobalStageStatus::ACTIVE));
+  EXPECT_EQ(GlobalStageController::GetNextStageType(), EGlobalStageType::UNDEFINED);
+}
+
+TEST_F(StageMachineTest, UnknownTrackIdChangesNothing) {
+  Start();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  game::GlobalGameController::LoadTrack(-5);
+  EXPECT_EQ(game::GlobalGameController::CurrentTrack(), nullptr);
+  EXPECT_TRUE(GlobalStageController::IsCurrentStage(EGlobalStageType::TRACK, EGlobalStageStatus::ACTIVE));
+}
+
+TEST_F(StageMachineTest, SceneLoadReportsZeroForASecondAndFinishesFourFrameEndsAfterFullProgress) {
+  Start();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  bool done = false, result = false;
+  game::LoadingScenesController::LoadScene("SceneLobby", [&](bool loaded) {
+    done = true;
+    result = loaded;
+  });
+  for (int i = 0; i < 50; ++i) {  // under one second
+    Frame();
+    EXPECT_EQ(game::LoadingScenesController::LoadingProgress(), 0.f) << "frame " << i;
+  }
+  ASSERT_TRUE(RunUntil([] { return game::LoadingScenesController::LoadingProgress() >= 100.f; }));
+  int frames = 0;
+  while (!done && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_TRUE(result);
+  EXPECT_GE(frames, 4);
+  EXPECT_LE(frames, 5);
+}
+
+TEST_F(StageMachineTest, MissingSceneStillCompletesTheStage) {
+  Start();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  bool called = false, result = true;
+  game::LoadingScenesController::LoadScene("NoSuchScene", [&](bool loaded) {
+    called = true;
+    result = loaded;
+  });
+  ASSERT_TRUE(RunUntil([&] { return called; }));
+  EXPECT_FALSE(result);
+}
+
+TEST_F(StageMachineTest, QuitWaitsForShutdownRoutinesThenGoesThrough) {
+  Start();
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+  int hookFrames = 0;
+  auto hook = [&]() -> engine::Routine {
+    for (int i = 0; i < 3; ++i) {
+      ++hookFrames;
+      co_await engine::NextFrame();
+    }
+    engine::Log::Info("hook finished");
+  };
+  GlobalStageController::AddShutdownHook("test", hook);
+  GlobalStageController::AddShutdownHook("test", hook);  // listed once
+
+  engine::Application::Quit();
+  Frame();
+  EXPECT_FALSE(engine::Application::HasQuit());
+  engine::Application::Quit();  // a second request while the routines run
+  Frame();
+  EXPECT_NE(Find("Shutdown process already started. Ignoring..."), -1);
+  ASSERT_TRUE(RunUntil([] { return engine::Application::HasQuit(); }, 60));
+
+  const int started = Find("Shutdown process started");
+  const int finished = Find("hook finished", started);
+  const int success = Find("Shutdown process success", finished);
+  EXPECT_NE(started, -1);
+  EXPECT_NE(finished, -1);
+  EXPECT_NE(success, -1);
+  EXPECT_NE(Find("|____/|_| |_|", success), -1);
+  EXPECT_EQ(hookFrames, 3);
+}
+
+TEST_F(StageMachineTest, BrokenVersionFileEndsTheStartUp) {
+  const fs::path resources = dir_ / "resources";
+  fs::copy(RIDGELINE_RESOURCES, resources, fs::copy_options::recursive);
+  std::ofstream(resources / "version.xml") << "<version><major>1.0</major><minor>seven</minor></version>";
+  Start(resources);
+  Frame();
+  const int error = Find("preloader cant start, quit now.");
+  ASSERT_NE(error, -1);
+  EXPECT_NE(lines_[error].find("minor"), std::string::npos) << lines_[error];
+  EXPECT_TRUE(engine::Application::HasQuit());
+  EXPECT_FALSE(GlobalStageController::IsStageActive(EGlobalStageType::PRELOADER));
+}
+
+}  // namespace
