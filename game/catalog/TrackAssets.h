@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,103 @@ struct TrackHintsEntity {
   /// Reads one record in table order (the type is the low 8 bits of an int32).
   static TrackHintsEntity Read(BinaryTableReader& reader);
   void Write(BinaryTableWriter& writer) const;
+};
+
+class Player;
+
+/// The track catalogue. Class-level; every lookup loads the catalogue first when it is not
+/// loaded. Progress queries read the current profile (Player::Current()) unless one is given.
+class TrackAssets {
+ public:
+  /// Reads "Data/TracksData"; debug tracks stay only in debug builds. Needs the constants
+  /// (GeneratedTrackId) and the version (debug flag) loaded first.
+  /// @throws BinaryTableError for a missing or damaged table, std::runtime_error for a duplicate id.
+  static void Load();
+  /// Reads a table from `reader`; on any failure the catalogue is left empty and unloaded.
+  static void LoadFrom(BinaryTableReader& reader, bool isDebugBuild);
+  static void Unload();
+  static bool IsLoaded() { return isLoaded; }
+  /// Writes a table in the same encoding (the content compiler and tests).
+  static void Write(const std::vector<TrackEntity>& records, BinaryTableWriter& writer);
+
+  static int PackCount();
+  static const TrackEntity* GetTrackEntity(int id);
+  static const TrackPackEntity* GetTrackPackEntity(int id);
+  /// The hand-made tracks in file order (every loaded record but the generated track).
+  static const std::vector<const TrackEntity*>& GetTrackEntityList();
+
+  static bool IsGeneratedTrack(int id);
+  static bool IsSimpleTrack(int id) { return !IsGeneratedTrack(id); }
+  static bool IsTutorialPackTrack(int id);
+  /// By track id, not pack: FirstTutorialTrackWithStartHintsId..LastTutorialTrackWithStartHintsId.
+  static bool IsTutorialTrackWithStartHints(int id);
+
+  /// The track after `currentTrackId` in file order, locked or not; 0 after the last one and
+  /// for the generated track.
+  static int GetNextTrackId(int currentTrackId);
+  /// The first unlocked, uncompleted track; the last unlocked one when all before it are
+  /// completed; 1 when the first listed track is locked or there are none.
+  static int GetLastUnplayedTrackId();
+  static int GetLastUnplayedTrackId(const Player& player);
+
+  /// "UI/Track/Title" with pack and number; the generated track's title; "" for an unknown id.
+  static std::string GetTrackNameById(int id);
+  /// "2.5" for a hand-made track; the generated track's title; "" for an unknown id.
+  static std::string GetTrackShortNameById(int id);
+
+  static bool IsTrackUnlocked(int id);
+  static bool IsTrackUnlocked(int id, const Player& player);
+  /// The track exists and none of its three goals is NONE.
+  static bool HasTrackGoals(int id);
+  /// The localised text of a goal; "" for NONE and unknown types.
+  static std::string GetTrackGoalByStr(ETrackGoals goalType, int value);
+
+  static bool IsTrackPackUnlocked(int packId);
+  static bool IsTrackPackUnlocked(int packId, const Player& player);
+  /// Every track of the pack completed (an empty pack counts as completed); false when missing.
+  static bool IsTrackPackCompleted(int packId);
+  static bool IsTrackPackCompleted(int packId, const Player& player);
+  static int GetTrackPackCompletedLevelsAmount(int packId);
+  static int GetTrackPackCompletedLevelsAmount(int packId, const Player& player);
+  /// Every track of the pack has goals, is completed and has three stars.
+  static bool IsTrackPackFullyCompleted(int packId);
+  static bool IsTrackPackFullyCompleted(int packId, const Player& player);
+  static bool IsWholeTutorialPacksCompleted();
+  static bool IsWholeTutorialPacksCompleted(const Player& player);
+  static bool IsTutorialTrackPackBeforeLobbyCompleted();
+  static bool IsTutorialTrackPackBeforeLobbyCompleted(const Player& player);
+
+  /// TrackTutorialCompletedReward for a tutorial-pack track, TrackCompletedReward otherwise.
+  static int GetTrackReward(int id);
+  /// The last track of pack LastTutorialTrackSetId; 0 when that pack does not exist.
+  static int GetLastTutorialTrackId();
+
+ private:
+  static void EnsureLoaded();
+
+  static inline std::map<int32_t, TrackEntity> dict;
+  static inline std::map<int32_t, TrackPackEntity> packDict;
+  static inline std::vector<const TrackEntity*> entityList;
+  static inline bool isLoaded = false;
+};
+
+/// The hint catalogue: one entry per hint kind.
+class TrackHintsAssets {
+ public:
+  /// Reads "Data/TrackHintsData". @throws on a missing or damaged table or a repeated type.
+  static void Load();
+  /// On any failure the catalogue is left empty and unloaded.
+  static void LoadFrom(BinaryTableReader& reader);
+  static void Unload();
+  static bool IsLoaded() { return isLoaded; }
+  static void Write(const std::vector<TrackHintsEntity>& records, BinaryTableWriter& writer);
+
+  /// The entry of that kind or null (loads first when needed).
+  static const TrackHintsEntity* GetTrackHintEntity(ETrackHint type);
+
+ private:
+  static inline std::map<ETrackHint, TrackHintsEntity> dict;
+  static inline bool isLoaded = false;
 };
 
 }  // namespace game

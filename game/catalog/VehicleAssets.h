@@ -3,13 +3,19 @@
 // start-up (each vehicle's template is measured then), read-only afterwards. Main thread.
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/flow/BinaryTable.h"
+
+namespace engine {
+class Template;
+}  // namespace engine
 
 namespace game {
 
@@ -66,6 +72,68 @@ struct VehicleEntity {
   /// Reads one record in table order. @throws BinaryTableError
   static VehicleEntity Read(BinaryTableReader& reader);
   void Write(BinaryTableWriter& writer) const;
+};
+
+/// The vehicle catalogue. Class-level; lookups load the catalogue first when needed.
+class VehicleAssets {
+ public:
+  /// The graphics preparation run once per vehicle at load: it measures the loaded template
+  /// and returns what the vehicle presentation keeps (any type; read back with
+  /// GetVehicleGraphics<T>). It may throw to fail the load.
+  using GraphicsPreparation = std::function<std::any(const VehicleEntity& vehicle, const engine::Template& vehicleTemplate)>;
+  /// Installed by the vehicle presentation; with none, the load only checks that every
+  /// template loads.
+  static void SetGraphicsPreparation(GraphicsPreparation preparation);
+
+  /// Reads "Data/VehiclesData" and loads and prepares every vehicle's template.
+  /// @throws BinaryTableError for a missing or damaged table; std::runtime_error for a
+  /// duplicate id or a missing template (naming the vehicle and the path).
+  static void Load();
+  /// Reads a table from `reader`; `withTemplates` false skips the templates (tools, tests).
+  /// On any failure the catalogue is left empty and unloaded.
+  static void LoadFrom(BinaryTableReader& reader, bool withTemplates);
+  static void Unload();
+  static bool IsLoaded() { return isLoaded; }
+  static void Write(const std::vector<VehicleEntity>& records, BinaryTableWriter& writer);
+
+  static const VehicleEntity* GetVehicleEntity(int id);
+  static int VehiclesCount();
+  static int VehiclesCountWithoutSecret();
+  /// A new list of every id in file order.
+  static std::vector<int32_t> GetVehiclesIds();
+  /// All vehicles in file order.
+  static const std::vector<const VehicleEntity*>& GetVehiclesEntityList();
+  /// The shared list of that rarity in file order; null for a value outside 0–4.
+  static const std::vector<const VehicleEntity*>* GetVehiclesEntityListByRarity(EVehicleRarity rarity);
+
+  /// The prepared graphics of a vehicle, or null when there are none of type T.
+  template <class T>
+  static const T* GetVehicleGraphics(int id) {
+    auto it = dictGraphics.find(id);
+    return it == dictGraphics.end() ? nullptr : std::any_cast<T>(&it->second);
+  }
+
+  /// The localised text of an unlock rule with its parameter; "" for NONE and unknown values.
+  static std::string GetVehicleUnlockСonditionText(EVehicleUnlockCondition condition, int value);
+  /// The localised rarity name; "" outside 0–4.
+  static std::string GetVehicleRarityText(EVehicleRarity rarity);
+
+  /// The price of the next purchase for the current profile's BoughtVehiclesAmount.
+  static int GetBuyNextVehiclePrice();
+  /// The price after `boughtVehiclesAmount` purchases: max(100 × round-half-even((400m − 100/m) / 100), MinVehiclePrice), m = n + 1.
+  static int GetBuyNextVehiclePrice(int boughtVehiclesAmount);
+
+ private:
+  static void EnsureLoaded();
+  static std::vector<const VehicleEntity*>* RarityList(EVehicleRarity rarity);
+
+  static inline std::map<int32_t, VehicleEntity> dict;
+  static inline std::vector<const VehicleEntity*> entityList;
+  static inline std::vector<const VehicleEntity*> simpleVehicleList, rareVehicleList, epicVehicleList,
+      legendaryVehicleList, secretVehicleList;
+  static inline std::map<int32_t, std::any> dictGraphics;
+  static inline GraphicsPreparation graphicsPreparation;
+  static inline bool isLoaded = false;
 };
 
 }  // namespace game
