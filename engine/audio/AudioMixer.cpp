@@ -62,7 +62,20 @@ AudioMixerGroup* AudioMixer::FindGroup(std::string_view name) const {
 AudioMixerGroup* AudioMixer::FindParameter(std::string_view parameter) const {
   for (auto& g : groups_)
     if (g->volumeParameter_ == parameter) return g.get();
+  for (auto& [name, group] : aliases_)
+    if (name == parameter) return group;
   return nullptr;
+}
+
+bool AudioMixer::ExposeParameter(std::string parameter, std::string_view group) {
+  AudioMixerGroup* g = FindGroup(group);
+  if (!g || parameter.empty() || FindParameter(parameter)) {
+    Log::Warning("AudioMixer: cannot expose '" + parameter + "' for group '" + std::string(group) +
+                 "': the group is unknown or the name empty or taken");
+    return false;
+  }
+  aliases_.emplace_back(std::move(parameter), g);
+  return true;
 }
 
 bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -64,11 +65,15 @@ class AudioMixer {
   bool SetFloat(std::string_view parameter, float decibels);
   /// False, leaving `decibels` as it was, for an unknown name.
   bool GetFloat(std::string_view parameter, float& decibels) const;
+  /// Exposes `group`'s volume under one more parameter name, so a game can drive the
+  /// groups by the names it chose. False, with a warning, for an unknown group or a taken name.
+  bool ExposeParameter(std::string parameter, std::string_view group);
 
  private:
   AudioMixerGroup* FindParameter(std::string_view parameter) const;
 
   std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
+  std::vector<std::pair<std::string, AudioMixerGroup*>> aliases_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
@@ -56,7 +57,7 @@ void RegisterEngineFlags() {
   CommandLine::AddFlag("height", "PX", "window height (default 720)");
   CommandLine::AddFlag("fullscreen", "", "start in desktop fullscreen (F11 or Alt+Enter toggles)");
   CommandLine::AddFlag("windowed", "", "start in a window");
-  CommandLine::AddFlag("audio", "", "headless runs use the real sound device too (default: a silent one)");
+  CommandLine::AddFlag("audio", "", "headless runs use the real sound device too, in real time (default: a silent one)");
 }
 
 namespace {
@@ -231,6 +232,10 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   constexpr double kHeadlessFrame = 1.0 / 60.0;
+  // A headless run that is heard (--audio) keeps real time: the device plays in real
+  // seconds, and frames run faster would squeeze the game's sounds into a blur.
+  const bool headlessRealTime = !window && audio.device().IsAudible();
+  auto nextHeadlessFrame = Clock::now();
   while (true) {
     if (window) window->PollEvents();
     if (automation) {
@@ -257,6 +262,14 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
       last = now;
     }
     engine->Frame(dt);
+    if (headlessRealTime) {
+      nextHeadlessFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeadlessFrame));
+      auto now = Clock::now();
+      if (nextHeadlessFrame > now)
+        SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(nextHeadlessFrame - now).count()));
+      else if (now - nextHeadlessFrame > std::chrono::milliseconds(250))
+        nextHeadlessFrame = now;  // a long stall is not caught up by a burst of frames
+    }
     if (window) {
       window->Present();
       if (Time::frameCount() == 1)

@@ -1,23 +1,13 @@
 #include "game/ui/WindowSounds.h"
 
+#include "game/audio/GlobalAudioController.h"
+#include "game/audio/WindowsSounds.h"
 #include "game/ui/AbstractWindow.h"
 
 namespace game {
-namespace {
-
-WindowSounds::Player& CurrentPlayer() {
-  static WindowSounds::Player player;
-  return player;
-}
-
-}  // namespace
-
-void WindowSounds::SetPlayer(Player player) { CurrentPlayer() = std::move(player); }
 
 float WindowSounds::Play(AbstractWindow& window, const std::string& preset) {
-  auto& player = CurrentPlayer();
-  if (!player || !window.audioSource || preset.empty()) return 0.f;
-  return player(*window.audioSource, preset);
+  return GlobalAudioController::PlaySound(window.audioSource, WindowsSounds::Find(preset));
 }
 
 }  // namespace game

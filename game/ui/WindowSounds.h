@@ -1,14 +1,10 @@
-// The sounds windows play (open, close, button tap) by preset name. The audio controller
-// installs the player that picks a clip of the preset and plays it on the window's own
-// source; without one, windows are silent and report 0 seconds.
+// The window side of the sound catalogue: windows name their open, close and tap sounds
+// by the catalogue's accessor names and play them on their own source, following the
+// one-shot rule of the audio controller (nothing while sounds are muted or a preset is
+// missing). No clock.
 #pragma once
 
-#include <functional>
 #include <string>
-
-namespace engine {
-class AudioSource;
-}
 
 namespace game {
 
@@ -20,9 +16,8 @@ class WindowSounds {
   static constexpr const char* WINDOW_CLOSE = "WindowClose";
   static constexpr const char* BUTTON_TAP = "ButtonTap";
 
-  /// Plays `preset` on `source`; returns the clip's length in seconds, 0 when nothing played.
-  using Player = std::function<float(engine::AudioSource& source, const std::string& preset)>;
-  static void SetPlayer(Player player);
+  /// Plays the catalogue preset named `preset` on the window's source; seconds of the
+  /// clip, 0 when nothing played.
   static float Play(AbstractWindow& window, const std::string& preset);
 };
 
