@@ -12,6 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev libpugixml-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  sox
 )
 
 missing=()
