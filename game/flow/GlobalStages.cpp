@@ -28,6 +28,11 @@ GlobalStagePreloader::GlobalStagePreloader() : AbstractGlobalStage(GameLog::GetL
 
 void GlobalStagePreloader::OnStageActivating() { RunStartupSequence(); }
 
+void GlobalStagePreloader::Step(const char* name, const std::function<void()>& load) {
+  load();
+  logger.Debug(std::string("Start-up: ") + name + " ready");
+}
+
 void GlobalStagePreloader::RunStartupSequence() {
   PreloaderWindow::ShowWindow();
   try {
@@ -35,15 +40,15 @@ void GlobalStagePreloader::RunStartupSequence() {
     GameLog::Configure();
     // The desktop build never suspends its loop in the background, so there is nothing to
     // switch on for step three.
-    GlobalConstantsController::Load();
-    GlobalVersionController::Load();
-    GlobalSettingsController::Load();
-    LocalizedAssets::Load();
-    GlobalGameController::Load();
-    TrackAssets::Load();
-    VehicleAssets::Load();
-    TrackHintsAssets::Load();
-    GlobalTutorialController::Setup();
+    Step("constants", [] { GlobalConstantsController::Load(); });
+    Step("version", [] { GlobalVersionController::Load(); });
+    Step("settings", [] { GlobalSettingsController::Load(); });
+    Step("localisation", [] { LocalizedAssets::Load(); });
+    Step("profile", [] { GlobalGameController::Load(); });
+    Step("track catalogue", [] { TrackAssets::Load(); });
+    Step("vehicle catalogue", [] { VehicleAssets::Load(); });
+    Step("hint catalogue", [] { TrackHintsAssets::Load(); });
+    Step("tutorial hints", [] { GlobalTutorialController::Setup(); });
     logger.Info("Advertising: no advertising service in this build");
     logger.Info("Analytics: game start reported to the local event log");
     if (Player* player = GlobalGameController::Player()) player->AddStatsGameOpened();

@@ -4,6 +4,7 @@
 // game's own flow never enters them). Frame clock; main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,6 +28,8 @@ class GlobalStagePreloader : public AbstractGlobalStage {
   void OnStageDeactivating() override;
 
  private:
+  /// Runs one loader of the sequence and notes it in the log.
+  void Step(const char* name, const std::function<void()>& load);
   engine::Routine PreloaderRoutine();
 };
 

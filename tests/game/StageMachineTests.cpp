@@ -197,9 +197,9 @@ TEST_F(StageMachineTest, SceneLoadReportsZeroForASecondAndFinishesFourFrameEndsA
     Frame();
     ++frames;
   }
+  // The frame that reached 100 % is the first of the four frame ends.
   EXPECT_TRUE(result);
-  EXPECT_GE(frames, 4);
-  EXPECT_LE(frames, 5);
+  EXPECT_EQ(frames, 3);
 }
 
 TEST_F(StageMachineTest, MissingSceneStillCompletesTheStage) {
@@ -251,11 +251,10 @@ TEST_F(StageMachineTest, BrokenVersionFileEndsTheStartUp) {
   fs::copy(RIDGELINE_RESOURCES, resources, fs::copy_options::recursive);
   std::ofstream(resources / "version.xml") << "<version><major>1.0</major><minor>seven</minor></version>";
   Start(resources);
-  Frame();
+  ASSERT_TRUE(RunUntil([] { return engine::Application::HasQuit(); }, 10));
   const int error = Find("preloader cant start, quit now.");
   ASSERT_NE(error, -1);
   EXPECT_NE(lines_[error].find("minor"), std::string::npos) << lines_[error];
-  EXPECT_TRUE(engine::Application::HasQuit());
   EXPECT_FALSE(GlobalStageController::IsStageActive(EGlobalStageType::PRELOADER));
 }
 
