@@ -8,7 +8,7 @@
 #   # flags: FLAGS            flags added before "--automation SCRIPT"
 #   # windowed: yes           run in a window on a virtual display (xvfb-run) instead of headless
 #   # expect-file: NAME       the run leaves a non-empty file NAME in its working folder
-#   # expect-data-file: NAME  the run leaves a non-empty file NAME in its data folder
+#   # expect-data-file: NAME  the run leaves a non-empty file NAME (a glob) in its data folder
 #   # expect-order: TEXT      stdout holds every such TEXT, each after the one before
 #   # data: SOURCE [DEST]     copies SOURCE (relative to the script) into the data folder first
 # Every run gets a fresh data folder, working folder and seed 1, so no state leaks between runs.
@@ -110,7 +110,8 @@ done < <(header expect-file)
 
 while IFS= read -r file; do
   [ -z "$file" ] && continue
-  [ -s "$work/data/$file" ] || fail "no data file $file was written"
+  found=$(compgen -G "$work/data/$file" | head -n 1)
+  [ -n "$found" ] && [ -s "$found" ] || fail "no data file $file was written"
 done < <(header expect-data-file)
 
 # Ordered expectations: each text must occur on a later line than the previous one.
