@@ -286,7 +286,8 @@ std::vector<engine::GameObject*> FlatGround::GetMeshes() {
     trigger->SetOffset({pitOnRight ? 0.1f : -0.1f, 0.f});
   }
   out.push_back(walls);
-  out.push_back(MakeMeshObject("deathground", "DeathGround", std::move(m.deathground), ground_material,
+  out.push_back(MakeMeshObject("deathground", "DeathGround", std::move(m.deathground),
+                               deathMaterial ? deathMaterial : ground_material,
                                sortingOrder - 3));
   out.push_back(MakeMeshObject("shadow", nullptr, std::move(m.shadow), shadowMaterial, sortingOrder + 1));
   out.push_back(MakeMeshObject("shadow_wall", nullptr, std::move(m.shadowWall), shadowMaterial, sortingOrder + 1));

@@ -43,6 +43,8 @@ class FlatGround : public Ground {
   float topAlpha = 0.f;
   float bottomAlpha = 1.f;
   engine::Material* shadowMaterial = nullptr;
+  /// Draws the pit floors; the ground's material when null.
+  engine::Material* deathMaterial = nullptr;
 
  private:
   struct Strip;

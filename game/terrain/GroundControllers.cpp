@@ -95,6 +95,7 @@ void GroundController::Fields(engine::FieldVisitor& v) {
   v("shadowTopAlpha", shadowTopAlpha);
   v("shadowBottomAlpha", shadowBottomAlpha);
   v("shadowMaterial", shadowMaterial);
+  v("deathMaterial", deathMaterial);
 }
 
 void GroundController::InitGround(Transform* staticCurves, Transform* dynamicCurves) {
@@ -107,6 +108,7 @@ void GroundController::InitGround(Transform* staticCurves, Transform* dynamicCur
   g->topAlpha = shadowTopAlpha;
   g->bottomAlpha = shadowBottomAlpha;
   g->shadowMaterial = ResolveMaterial(shadowMaterial_, shadowMaterial);
+  g->deathMaterial = ResolveMaterial(nullptr, deathMaterial);
 }
 
 void GrassController::Fields(engine::FieldVisitor& v) {

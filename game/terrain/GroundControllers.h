@@ -81,6 +81,9 @@ class GroundController : public BaseGroundController {
   float shadowTopAlpha = 0.f;
   float shadowBottomAlpha = 1.f;
   engine::ResourcePath shadowMaterial;
+  /// The pit floors' material (the ground texture, darker, so pits read from afar);
+  /// the ground's own when unset.
+  engine::ResourcePath deathMaterial;
 
   void Fields(engine::FieldVisitor& v) override;
   void InitGround(engine::Transform* staticCurves, engine::Transform* dynamicCurves) override;
