@@ -291,10 +291,10 @@ def far_layer(name, theme, seed):
         body += f'  <path d="{silhouette_path(y2, w, h)}" fill="{shade(colour, 0.93)}"/>\n'
     elif name == "Desert":
         y = ridge(rng, w, 250, [(2, 40), (5, 18), (11, 5)])
-        body = f'  <path d="{silhouette_path(y, w, h)}" fill="{colour}"/>\n'
-        # A mesa on the horizon, well inside the tile.
-        body += f'  <path d="M700 {y(700) + 10:.1f} L735 150 L860 150 L895 {y(895) + 10:.1f} Z" fill="{shade(colour, 0.9)}"/>\n'
+        # A mesa on the horizon, well inside the tile, behind the first dunes.
+        body = f'  <path d="M700 {y(700) + 40:.1f} L735 150 L860 150 L895 {y(895) + 40:.1f} Z" fill="{shade(colour, 0.9)}"/>\n'
         body += f'  <rect x="728" y="146" width="139" height="10" rx="3" fill="{shade(colour, 1.12)}"/>\n'
+        body += f'  <path d="{silhouette_path(y, w, h)}" fill="{colour}"/>\n'
         y2 = ridge(rng, w, 310, [(3, 20), (8, 7)])
         body += f'  <path d="{silhouette_path(y2, w, h)}" fill="{shade(colour, 0.94)}"/>\n'
     else:
