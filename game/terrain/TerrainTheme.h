@@ -1,0 +1,34 @@
+// Visual themes of the terrain: which ground, pit-floor, grass and cap art and which
+// background a track uses. A theme is a name; its art lives under "Terrain/<Name>/" and
+// its background template at "Backgrounds/<Name>". No clock.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class GroundController;
+class GrassController;
+
+struct TerrainTheme {
+  std::string name;
+
+  /// The themes the game ships: "Meadow", "Desert", "Snow".
+  static std::span<const std::string_view> Names();
+  /// The theme of that name in any letter case ("snow", "Snow"); false when unknown.
+  static bool Find(std::string_view name, TerrainTheme& out);
+
+  std::string GroundMaterial() const { return "Terrain/" + name + "/Ground"; }
+  std::string PitFloorMaterial() const { return "Terrain/" + name + "/PitFloor"; }
+  std::string GrassMaterial() const { return "Terrain/" + name + "/Grass"; }
+  std::string GrassCap() const { return "Terrain/" + name + "/GrassCap"; }
+  std::string Background() const { return "Backgrounds/" + name; }
+  static std::string ShadowMaterial() { return "Terrain/Shadow"; }
+
+  /// Points both controllers at this theme's materials and cap.
+  void Apply(GroundController* ground, GrassController* grass) const;
+};
+
+}  // namespace game
