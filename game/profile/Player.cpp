@@ -255,12 +255,11 @@ void Player::SetTrackStars(int value, bool needSave) {
 void Player::AddTrackStars(int amount, bool needSave) {
   if (amount == 0) return;
   trackStars = AddClamped(trackStars, amount);
+  // earnStars changes before the save, so the file never holds the stars without them.
+  if (amount > 0) stats.earnStars = AddSaturated(stats.earnStars, amount);
   onTrackStarsChanged.Raise(trackStars);
   if (needSave) Save();
-  if (amount > 0) {
-    stats.earnStars = AddSaturated(stats.earnStars, amount);
-    CheckUnlocks();
-  }
+  if (amount > 0) CheckUnlocks();
 }
 
 void Player::SetBoughtVehiclesAmount(int value, bool needSave) {

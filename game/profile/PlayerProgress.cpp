@@ -123,7 +123,9 @@ int Player::GetNewVehicleId() const {
   int sum = 0;
   for (size_t i = 0; i < rarities.size(); ++i) {
     sum += chances[i];
-    if (x < sum) return lists[i][static_cast<size_t>(Draw(0, static_cast<int>(lists[i].size())))];
+    if (x >= sum) continue;
+    const int last = static_cast<int>(lists[i].size()) - 1;
+    return lists[i][static_cast<size_t>(std::clamp(Draw(0, last + 1), 0, last))];
   }
   return 0;
 }

@@ -58,8 +58,8 @@ class LogCapture {
 
 /// Local ticks of a calendar day at noon (year 2026), for day-of-year rules.
 inline int64_t DayTicks(int dayOfYear, int hour = 12) {
-  // 2026-01-01 00:00 is 63,902,908,800 seconds after 0001-01-01.
-  const int64_t jan1 = int64_t{63'902'908'800} * engine::Clock::TICKS_PER_SECOND;
+  // 2026-01-01 00:00 is 63,902,822,400 seconds after 0001-01-01.
+  const int64_t jan1 = int64_t{63'902'822'400} * engine::Clock::TICKS_PER_SECOND;
   return jan1 + int64_t{dayOfYear - 1} * engine::Clock::TICKS_PER_DAY + int64_t{hour} * 3600 * engine::Clock::TICKS_PER_SECOND;
 }
 
