@@ -454,16 +454,19 @@ std::vector<int16_t> ToPcm16(const std::vector<float>& samples) {
 }
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int rate) {
-  std::vector<uint8_t> b;
-  auto u32 = [&b](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&b](uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
   const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  std::vector<uint8_t> b(44 + static_cast<size_t>(data));
+  size_t at = 0;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at++] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto u16 = [&](uint16_t v) {
+    b[at++] = static_cast<uint8_t>(v);
+    b[at++] = static_cast<uint8_t>(v >> 8);
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) b[at++] = static_cast<uint8_t>(t[i]);
+  };
   tag("RIFF");
   u32(36 + data);
   tag("WAVE");
