@@ -149,7 +149,7 @@ std::optional<SourceFile> SourceFile::Load(const std::filesystem::path& path, Di
   try {
     return SourceFile(path.string(), std::move(text));
   } catch (const std::exception& e) {
-    diagnostics.Error(path.string(), e.what());  // already carries the line and column
+    diagnostics.Placed(e.what());
     return std::nullopt;
   }
 }

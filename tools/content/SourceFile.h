@@ -20,6 +20,8 @@ class Diagnostics {
   void Error(const std::string& file, int line, const std::string& message);
   /// A fault that belongs to no line (a missing file).
   void Error(const std::string& file, const std::string& message);
+  /// A message that already names its place (a JSON syntax error with line and column).
+  void Placed(const std::string& message) { errors_.push_back(message); }
 
   bool Empty() const { return errors_.empty(); }
   const std::vector<std::string>& Errors() const { return errors_; }
