@@ -352,7 +352,8 @@ TEST(ContentToolTest, ACodeKeyWithoutARowIsAFaultAtItsLine) {
     std::string code = std::string("void F() {\n  Show(\"") + c.literal + "\");\n}\n";
     auto faults = fixture.Faults(ScanCppText(code, "game/ui/Widget.cpp"));
     const std::string expected =
-        std::string("game/ui/Widget.cpp:2: the text key \"") + c.literal + "\" has no row in the localisation tables";
+        std::string("game/ui/Widget.cpp:2: the text key \"") + c.literal +
+        "\" has no row in the localisation tables (and no resource has that name)";
     EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << c.literal;
     if (c.fault && !faults.empty()) {
       EXPECT_EQ(faults[0], expected);

@@ -60,7 +60,7 @@ std::vector<KeyUse> ScanCppText(std::string_view text, const std::string& fileNa
       // A raw string: R"delim( ... )delim"; never a key, but its quotes must not confuse the scan.
       size_t open = text.find('(', i + 2);
       if (open == std::string_view::npos) break;
-      std::string close = ")" + std::string(text.substr(i + 2, open - i - 2)) + "\"";
+      std::string close = Cat(")", text.substr(i + 2, open - i - 2), "\"");
       size_t end = text.find(close, open);
       advance(end == std::string_view::npos ? text.size() : end + close.size());
     } else if (c == '"') {

@@ -8,11 +8,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace game::content {
+
+/// Joins the parts of a message, numbers in decimal. Appending piece by piece also keeps
+/// GCC 12's false -Wrestrict reports on chains of std::string + quiet at -O3.
+template <class... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string out;
+  auto add = [&out](const auto& part) {
+    if constexpr (std::is_arithmetic_v<std::decay_t<decltype(part)>>)
+      out.append(std::to_string(part));
+    else
+      out.append(std::string_view(part));
+  };
+  (add(parts), ...);
+  return out;
+}
 
 /// Every fault found in one run, each as "file:line: message", in the order found.
 class Diagnostics {
