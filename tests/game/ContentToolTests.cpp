@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -195,16 +196,21 @@ class ContentFixture {
   }
   const fs::path& root() const { return dir_.path(); }
 
-  /// Replaces the first `find` in a data file; returns the line where it stood.
-  int Edit(const std::string& file, const std::string& find, const std::string& replace) {
+  /// Replaces the first `find` in a data file, or writes a new file when `find` is null;
+  /// returns the line where the edit stands.
+  int Edit(const std::string& file, const char* find, const std::string& replace) {
     const fs::path p = dir_.path() / "data" / file;
+    if (!find) {
+      WriteAll(p, replace);
+      return 1;
+    }
     std::string text = ReadAll(p);
     size_t at = text.find(find);
     if (at == std::string::npos) {
       ADD_FAILURE() << file << " no longer holds " << find;
       return 0;
     }
-    text.replace(at, find.size(), replace);
+    text.replace(at, std::strlen(find), replace);
     WriteAll(p, text);
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
   }
@@ -228,9 +234,18 @@ TEST(ContentToolTest, TheGamesContentHasNoFaults) {
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+/// A localisation file added beside the game's own (whose rows another file may hold).
+constexpr const char* kRowsWithFaults =
+    "[\n"
+    "  {\"key\": \"Glossary/Yes\", \"ru\": \"Да\", \"en\": \"Yes\", \"es\": \"Sí\", \"it\": \"Sì\", \"de\": \"Ja\", \"fr\": \"Oui\"},\n"
+    "  {\"key\": \"Test/EmptySpanish\", \"ru\": \"а\", \"en\": \"a\", \"es\": \"\", \"it\": \"a\", \"de\": \"a\", \"fr\": \"a\"},\n"
+    "  {\"key\": \"Test/NoFrench\", \"ru\": \"а\", \"en\": \"a\", \"es\": \"a\", \"it\": \"a\", \"de\": \"a\"}\n"
+    "]\n";
+
 struct FaultCase {
   const char* name;
   const char* file;
+  /// Text replaced in the game's file, or null to add `replace` as a new file.
   const char* find;
   const char* replace;
   const char* message;
@@ -243,8 +258,8 @@ const FaultCase kFaults[] = {
     {"DuplicateTrackId", "Tracks.json", "{\"Id\": 102,", "{\"Id\": 101,", "the track id 101 appears twice"},
     {"DuplicateHintType", "TrackHints.json", "\"Type\": \"DISAPPEARING_ROAD\"", "\"Type\": \"FALLDOWN_ROAD\"",
      "the hint type FALLDOWN_ROAD appears twice"},
-    {"DuplicateTextKey", "Localization/Catalog.json", "\"key\": \"Vehicle/2/Name\"", "\"key\": \"Vehicle/1/Name\"",
-     "the key \"Vehicle/1/Name\" appears twice"},
+    {"DuplicateTextKeyAcrossFiles", "Localization/Zz.json", nullptr, kRowsWithFaults,
+     "the key \"Glossary/Yes\" appears twice (first at ", "\"Glossary/Yes\""},
     {"MissingTemplate", "Vehicles.json", "\"Prefabs/Vehicles/Vehicle_3\"", "\"Prefabs/Vehicles/Vehicle_333\"",
      "the vehicle template \"Prefabs/Vehicles/Vehicle_333\" is not in the resources"},
     {"MissingGarageIcon", "Vehicles.json", "\"GarageIconName\": \"UI/Vehicles/Vehicle_4\"",
@@ -252,10 +267,10 @@ const FaultCase kFaults[] = {
     {"MissingLockedIcon", "Vehicles.json", "\"UI/Vehicles/Vehicle_5_Locked\"", "\"UI/Vehicles/Vehicle_5_Gone\"",
      "the locked icon \"UI/Vehicles/Vehicle_5_Gone\""},
     {"MissingHintPicture", "TrackHints.json", "\"UI/Hints/SAW\"", "\"UI/Hints/SAWS\"", "the hint picture \"UI/Hints/SAWS\""},
-    {"EmptyLanguage", "Localization/Catalog.json", "\"es\": \"Sprout\"", "\"es\": \"\"",
-     "the text \"Vehicle/2/Name\" has no Spanish (\"es\") text"},
-    {"MissingLanguage", "Localization/Catalog.json", ", \"fr\": \"Tinker\"", "",
-     "the text \"Vehicle/6/Name\" has no French (\"fr\") text"},
+    {"EmptyLanguage", "Localization/Zz.json", nullptr, kRowsWithFaults,
+     "the text \"Test/EmptySpanish\" has no Spanish (\"es\") text", "\"Test/EmptySpanish\""},
+    {"MissingLanguage", "Localization/Zz.json", nullptr, kRowsWithFaults,
+     "the text \"Test/NoFrench\" has no French (\"fr\") text", "\"Test/NoFrench\""},
     {"DataKeyWithoutRow", "Vehicles.json", "\"Vehicle/7/Name\"", "\"Vehicle/77/Name\"",
      "the text key \"Vehicle/77/Name\" has no row in the localisation tables"},
     {"HintKeyWithoutRow", "TrackHints.json", "\"UI/Hint/LIFT/DescShort\"", "\"UI/Hint/LIFT/Brief\"",

@@ -1,5 +1,6 @@
 #include "tools/content/TableSchema.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
