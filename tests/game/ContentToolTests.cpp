@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform/Files.h"
+#include "game/catalog/LocalizedAssets.h"
 #include "game/flow/BinaryTable.h"
 #include "game/flow/GlobalVersionController.h"
 #include "tools/content/ContentBuild.h"
@@ -169,6 +170,24 @@ TEST(ContentToolTest, EveryCompiledTableDumpsBackToItsSourceValues) {
       }
     }
   }
+}
+
+TEST(ContentToolTest, TheGamesLoaderReadsTheCompiledTexts) {
+  Diagnostics diagnostics;
+  ContentSet content = ReadContent(kContent / "data", diagnostics);
+  ASSERT_TRUE(diagnostics.Empty());
+  const std::string texts = CompileContent(content, BuildOptions{})[3];
+  game::BinaryTableReader reader(Bytes(texts));
+  game::LocalizedAssets::LoadFrom(reader);
+  EXPECT_EQ(reader.Remaining(), 0u);
+  const std::pair<const char*, game::ELanguage> languages[] = {
+      {"ru", game::ELanguage::RUSSIAN}, {"en", game::ELanguage::ENGLISH}, {"es", game::ELanguage::SPANISH},
+      {"it", game::ELanguage::ITALIAN}, {"de", game::ELanguage::GERMAN},  {"fr", game::ELanguage::FRENCH}};
+  for (const nlohmann::json& row : SourceRecords(TableKind::Localization))
+    for (const auto& [column, language] : languages)
+      EXPECT_EQ(game::LocalizedAssets::GetLocaleByKeyRaw(row["key"].get<std::string>(), language), row[column].get<std::string>())
+          << row["key"] << " " << column;
+  game::LocalizedAssets::Unload();
 }
 
 TEST(ContentToolTest, TheConstantsAreTheSourceObjectAndReadAsTheGameReadsThem) {
