@@ -44,7 +44,7 @@ bool ResourceIndex::HasPrefix(std::string_view prefix) const {
 
 namespace {
 
-std::string At(const Place& p) { return p.file + ":" + std::to_string(p.line); }
+std::string At(const Place& p) { return Cat(p.file, ":", p.line); }
 
 struct PackInfo {
   const Row<TrackEntity>* first = nullptr;
@@ -83,18 +83,18 @@ class Checker {
   template <class R>
   void RequireText(const Row<R>& row, std::string_view field, const std::string& key) {
     if (key.empty())
-      Fault(row, field, "\"" + std::string(field) + "\" needs a localisation key");
+      Fault(row, field, Cat("\"", field, "\" needs a localisation key"));
     else if (!texts_.count(key))
-      Fault(row, field, "the text key \"" + key + "\" has no row in the localisation tables");
+      Fault(row, field, Cat("the text key \"", key, "\" has no row in the localisation tables"));
   }
 
   template <class R>
   void RequireResource(const Row<R>& row, std::string_view field, const std::string& path, ResourceKind kind,
                        const char* what) {
     if (path.empty())
-      Fault(row, field, "\"" + std::string(field) + "\" needs a resource path");
+      Fault(row, field, Cat("\"", field, "\" needs a resource path"));
     else if (!res_.Has(path, kind))
-      Fault(row, field, std::string("the ") + what + " \"" + path + "\" is not in the resources");
+      Fault(row, field, Cat("the ", what, " \"", path, "\" is not in the resources"));
   }
 
   void Texts() {
@@ -102,7 +102,7 @@ class Checker {
       if (row.value.Key.empty()) continue;
       auto [it, fresh] = texts_.emplace(row.value.Key, &row);
       if (!fresh)
-        Fault(row, "key", "the key \"" + row.value.Key + "\" appears twice (first at " + At(it->second->place) + ")");
+        Fault(row, "key", Cat("the key \"", row.value.Key, "\" appears twice (first at ", At(it->second->place), ")"));
     }
   }
 
@@ -112,7 +112,7 @@ class Checker {
       if (v.Id <= 0) Fault(row, "Id", "vehicle ids start at 1");
       auto [it, fresh] = vehicles_.emplace(v.Id, &row);
       if (!fresh)
-        Fault(row, "Id", "the vehicle id " + std::to_string(v.Id) + " appears twice (first at " + At(it->second->place) + ")");
+        Fault(row, "Id", Cat("the vehicle id ", v.Id, " appears twice (first at ", At(it->second->place), ")"));
       RequireResource(row, "TemplateName", v.TemplateName, ResourceKind::Template, "vehicle template");
       RequireResource(row, "GarageIconName", v.GarageIconName, ResourceKind::Image, "garage icon");
       RequireResource(row, "LockedIconName", v.LockedIconName, ResourceKind::Image, "locked icon");
@@ -130,14 +130,14 @@ class Checker {
                                                       {"GravityScale", v.GravityScale},
                                                       {"BreakingForce", v.BreakingForce}};
     for (const auto& [name, value] : positive)
-      if (!(value > 0)) Fault(row, name, std::string("\"") + name + "\" must be above 0");
+      if (!(value > 0)) Fault(row, name, Cat("\"", name, "\" must be above 0"));
     const std::pair<const char*, float> nonNegative[] = {{"Torque", v.Torque},
                                                          {"LinearDrag", v.LinearDrag},
                                                          {"AngularDrag", v.AngularDrag},
                                                          {"ForwardWheelFriction", v.ForwardWheelFriction},
                                                          {"BackWheelFriction", v.BackWheelFriction}};
     for (const auto& [name, value] : nonNegative)
-      if (value < 0) Fault(row, name, std::string("\"") + name + "\" cannot be negative");
+      if (value < 0) Fault(row, name, Cat("\"", name, "\" cannot be negative"));
     if (v.WheelBouncing < 0 || v.WheelBouncing > 1) Fault(row, "WheelBouncing", "\"WheelBouncing\" lies between 0 and 1");
   }
 
@@ -146,11 +146,11 @@ class Checker {
     for (const Row<TrackHintsEntity>& row : c_.hints) {
       const TrackHintsEntity& h = row.value;
       if (auto [it, fresh] = ids.emplace(h.Id, &row); !fresh)
-        Fault(row, "Id", "the hint id " + std::to_string(h.Id) + " appears twice (first at " + At(it->second->place) + ")");
+        Fault(row, "Id", Cat("the hint id ", h.Id, " appears twice (first at ", At(it->second->place), ")"));
       if (h.Type == ETrackHint::NONE) Fault(row, "Type", "a hint needs a type other than NONE");
       if (auto [it, fresh] = types.emplace(static_cast<int32_t>(h.Type), &row); !fresh)
-        Fault(row, "Type", "the hint type " + EnumText(TrackHintNames(), static_cast<int32_t>(h.Type)) +
-                               " appears twice (first at " + At(it->second->place) + ")");
+        Fault(row, "Type", Cat("the hint type ", EnumText(TrackHintNames(), static_cast<int32_t>(h.Type)),
+                               " appears twice (first at ", At(it->second->place), ")"));
       RequireResource(row, "ImageName", h.ImageName, ResourceKind::Image, "hint picture");
       RequireResource(row, "RoadSignImageName", h.RoadSignImageName, ResourceKind::Image, "road sign picture");
       RequireText(row, "LocTitle", h.LocTitle);
@@ -171,10 +171,10 @@ class Checker {
     for (const Row<TrackEntity>& row : c_.tracks) {
       const TrackEntity& t = row.value;
       if (auto [it, fresh] = tracks_.emplace(t.Id, &row); !fresh)
-        Fault(row, "Id", "the track id " + std::to_string(t.Id) + " appears twice (first at " + At(it->second->place) + ")");
+        Fault(row, "Id", Cat("the track id ", t.Id, " appears twice (first at ", At(it->second->place), ")"));
       if (!t.SceneName.empty())
         if (auto [it, fresh] = scenes.emplace(t.SceneName, &row); !fresh)
-          Fault(row, "SceneName", "the scene \"" + t.SceneName + "\" is used twice (first at " + At(it->second->place) + ")");
+          Fault(row, "SceneName", Cat("the scene \"", t.SceneName, "\" is used twice (first at ", At(it->second->place), ")"));
       if (t.SceneName.empty()) Fault(row, "SceneName", "a track needs a scene");
       if (t.Id == generatedId && generatedId != 0) {
         if (t.Pack != 0) Fault(row, "Pack", "the generated track belongs to no pack (Pack 0)");
@@ -186,11 +186,11 @@ class Checker {
         continue;
       }
       if (t.Id / 100 != t.Pack || t.Id % 100 == 0)
-        Fault(row, "Id", "track ids are pack × 100 + n with n from 1 to 99 (this track of pack " + std::to_string(t.Pack) +
-                             " would be " + std::to_string(t.Pack * 100 + 1) + "…" + std::to_string(t.Pack * 100 + 99) + ")");
+        Fault(row, "Id", Cat("track ids are pack × 100 + n with n from 1 to 99 (this track of pack ", std::to_string(t.Pack),
+                             " would be ", t.Pack * 100 + 1, "…", t.Pack * 100 + 99, ")"));
       if (t.Pack < maxPack) {
-        Fault(row, "Pack", "pack " + std::to_string(t.Pack) + " comes after pack " + std::to_string(maxPack) +
-                               ": keep each pack's tracks together and the packs in ascending order");
+        Fault(row, "Pack", Cat("pack ", t.Pack, " comes after pack ", std::to_string(maxPack),
+                               ": keep each pack's tracks together and the packs in ascending order"));
       } else if (t.Pack > maxPack) {
         maxPack = t.Pack;
         packs_[t.Pack].first = &row;
@@ -221,7 +221,7 @@ class Checker {
         Fault(row, g.typeKey, "a track has all three goals or none: stars and full completion count three");
         complete = false;
       } else if (type >= static_cast<int32_t>(ETrackGoals::FIRST_GEN_TRACK_GOAL)) {
-        Fault(row, g.typeKey, EnumText(TrackGoalNames(), type) + " is a goal of the generated track only");
+        Fault(row, g.typeKey, Cat(EnumText(TrackGoalNames(), type), " is a goal of the generated track only"));
         complete = false;
       } else if (g.type == ETrackGoals::VEHICLE) {
         VehicleGoal(row, g.valueKey, g.value);
@@ -273,14 +273,14 @@ class Checker {
           break;
         case ETrackPackUnlockCondition::TRACK_SET:
           if (!packs_.count(t.UnlockConditionValue) || t.UnlockConditionValue >= id)
-            Fault(row, "UnlockConditionValue", "pack " + std::to_string(id) + " opens with pack " +
-                                                   std::to_string(t.UnlockConditionValue) + ", which must be an earlier pack");
+            Fault(row, "UnlockConditionValue", Cat("pack ", id, " opens with pack ",
+                                                   std::to_string(t.UnlockConditionValue), ", which must be an earlier pack"));
           break;
         case ETrackPackUnlockCondition::STARS:
           if (t.UnlockConditionValue < 1 || t.UnlockConditionValue > StarsBefore(id))
-            Fault(row, "UnlockConditionValue", "pack " + std::to_string(id) + " asks for " +
-                                                   std::to_string(t.UnlockConditionValue) + " stars; the packs before it give " +
-                                                   std::to_string(StarsBefore(id)));
+            Fault(row, "UnlockConditionValue", Cat("pack ", id, " asks for ",
+                                                   std::to_string(t.UnlockConditionValue), " stars; the packs before it give ",
+                                                   std::to_string(StarsBefore(id))));
           break;
         default:
           Fault(row, "UnlockCondition", "unknown unlock rule");
@@ -291,11 +291,11 @@ class Checker {
     for (const auto& g : vehicleGoals_) {
       auto it = vehicles_.find(g.id);
       if (it == vehicles_.end())
-        Fault(*g.row, g.valueKey, "the vehicle goal names vehicle " + std::to_string(g.id) + ", which is not in the vehicle table");
+        Fault(*g.row, g.valueKey, Cat("the vehicle goal names vehicle ", g.id, ", which is not in the vehicle table"));
       else if (!Earnable(it->second->value))
-        Fault(*g.row, g.valueKey, "the vehicle goal names vehicle " + std::to_string(g.id) +
+        Fault(*g.row, g.valueKey, Cat("the vehicle goal names vehicle ", std::to_string(g.id),
                                       ", which only a random purchase gives; use one every player can earn (the default, an "
-                                      "extra or tutorial reward vehicle, or a secret vehicle)");
+                                      "extra or tutorial reward vehicle, or a secret vehicle)"));
     }
   }
 
@@ -312,10 +312,10 @@ class Checker {
           Fault(row, kUnlockConditionField, "a secret vehicle cannot be bought; it needs an unlock rule that can hold");
           break;
         case EVehicleUnlockCondition::COMPLETE_LEVELS:
-          if (p < 1 || p > tracks) Fault(row, "UnlockParameter", "the threshold lies between 1 and the " + std::to_string(tracks) + " tracks");
+          if (p < 1 || p > tracks) Fault(row, "UnlockParameter", Cat("the threshold lies between 1 and the ", tracks, " tracks"));
           break;
         case EVehicleUnlockCondition::EARN_STARS:
-          if (p < 1 || p > stars) Fault(row, "UnlockParameter", "the threshold lies between 1 and the " + std::to_string(stars) + " stars the tracks give");
+          if (p < 1 || p > stars) Fault(row, "UnlockParameter", Cat("the threshold lies between 1 and the ", stars, " stars the tracks give"));
           break;
         case EVehicleUnlockCondition::OPEN_VEHICLES:
           if (p < 1 || p > static_cast<int32_t>(c_.vehicles.size()))
@@ -338,19 +338,19 @@ class Checker {
   }
 
   void RequireVehicle(const char* key, int32_t id) {
-    if (!vehicles_.count(id)) ConstantFault(key, std::string("\"") + key + "\" names vehicle " + std::to_string(id) + ", which is not in the vehicle table");
+    if (!vehicles_.count(id)) ConstantFault(key, Cat("\"", key, "\" names vehicle ", id, ", which is not in the vehicle table"));
   }
   void RequirePack(const char* key, int32_t id) {
-    if (!packs_.count(id)) ConstantFault(key, std::string("\"") + key + "\" names pack " + std::to_string(id) + ", which has no tracks");
+    if (!packs_.count(id)) ConstantFault(key, Cat("\"", key, "\" names pack ", id, ", which has no tracks"));
   }
   void RequireTutorialTrack(const char* key, int32_t id) {
     auto it = tracks_.find(id);
     if (it == tracks_.end() || !IsTutorialPack(it->second->value.Pack))
-      ConstantFault(key, std::string("\"") + key + "\" names track " + std::to_string(id) + ", which is not a tutorial track");
+      ConstantFault(key, Cat("\"", key, "\" names track ", id, ", which is not a tutorial track"));
   }
   void RequireRange(const char* minKey, int32_t min, const char* maxKey, int32_t max) {
     if (min < 1 || max <= min)
-      ConstantFault(maxKey, std::string("\"") + minKey + "\" … \"" + maxKey + "\" must be a range of at least one value from 1 up (the upper bound is excluded)");
+      ConstantFault(maxKey, Cat("\"", minKey, "\" … \"", maxKey, "\" must be a range of at least one value from 1 up (the upper bound is excluded)"));
   }
 
   void Constants() {
@@ -361,7 +361,7 @@ class Checker {
     RequireVehicle("ThirdTutorialTrackSetRewardVehicleId", k.ThirdTutorialTrackSetRewardVehicleId);
     for (int32_t id : k.ExtraVehicleList) RequireVehicle("ExtraVehicleList", id);
     if (!tracks_.count(k.GeneratedTrackId))
-      ConstantFault("GeneratedTrackId", "\"GeneratedTrackId\" " + std::to_string(k.GeneratedTrackId) + " has no track record");
+      ConstantFault("GeneratedTrackId", Cat("\"GeneratedTrackId\" ", k.GeneratedTrackId, " has no track record"));
     if (k.FirstTutorialTrackSetId > k.LastTutorialTrackSetId)
       ConstantFault("LastTutorialTrackSetId", "the tutorial packs run from \"FirstTutorialTrackSetId\" to \"LastTutorialTrackSetId\"");
     for (int32_t p = k.FirstTutorialTrackSetId; p <= k.LastTutorialTrackSetId && p - k.FirstTutorialTrackSetId < 100; ++p)
@@ -406,15 +406,15 @@ class Checker {
     std::set<int32_t> days;
     for (const auto& day : k.DailyRewardSoftCurrency) {
       if (day.day < 1 || day.day >= k.DailyRewardDaysAmount)
-        ConstantFault("DailyRewardSoftCurrency", "day " + std::to_string(day.day) + " is outside days 1 … " +
-                                                     std::to_string(k.DailyRewardDaysAmount - 1) + " (the last day gives a vehicle)");
+        ConstantFault("DailyRewardSoftCurrency", Cat("day ", day.day, " is outside days 1 … ",
+                                                     std::to_string(k.DailyRewardDaysAmount - 1), " (the last day gives a vehicle)"));
       else if (!days.insert(day.day).second)
-        ConstantFault("DailyRewardSoftCurrency", "day " + std::to_string(day.day) + " is given twice");
+        ConstantFault("DailyRewardSoftCurrency", Cat("day ", day.day, " is given twice"));
       if (day.reward < 1) ConstantFault("DailyRewardSoftCurrency", "each daily reward is at least 1 coin");
     }
     for (int32_t day = 1; day < k.DailyRewardDaysAmount && day < 1000; ++day)
       if (!days.count(day))
-        ConstantFault("DailyRewardSoftCurrency", "day " + std::to_string(day) + " of the cycle has no reward");
+        ConstantFault("DailyRewardSoftCurrency", Cat("day ", day, " of the cycle has no reward"));
   }
 
   void KeyUses() {
@@ -426,7 +426,9 @@ class Checker {
         if (next != texts_.end() && std::string_view(next->first).starts_with(use.key)) continue;
         if (res_.HasPrefix(use.key)) continue;
       }
-      d_.Error(use.place.file, use.place.line, "the text key \"" + use.key + "\" has no row in the localisation tables");
+      d_.Error(use.place.file, use.place.line,
+               Cat("the text key \"", use.key, "\" has no row in the localisation tables",
+                   (use.fromCode ? " (and no resource has that name)" : "")));
     }
   }
 

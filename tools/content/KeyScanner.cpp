@@ -33,6 +33,17 @@ std::string Unescape(std::string_view raw) {
   return out;
 }
 
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The R at `at` opens a raw string when it is a token of its own or follows an encoding
+// prefix (u8R, uR, UR, LR); inside an identifier (fooR"…") it would be a user literal.
+bool StartsRawString(std::string_view text, size_t at) {
+  size_t start = at;
+  while (start > 0 && IsIdentifierChar(text[start - 1])) --start;
+  std::string_view prefix = text.substr(start, at - start);
+  return prefix.empty() || prefix == "u8" || prefix == "u" || prefix == "U" || prefix == "L";
+}
+
 }  // namespace
 
 std::vector<KeyUse> ScanCppText(std::string_view text, const std::string& fileName) {
@@ -53,14 +64,11 @@ std::vector<KeyUse> ScanCppText(std::string_view text, const std::string& fileNa
     } else if (text.substr(i, 2) == "/*") {
       size_t end = text.find("*/", i + 2);
       advance(end == std::string_view::npos ? text.size() : end + 2);
-    } else if (c == 'R' && i + 1 < text.size() && text[i + 1] == '"' &&
-               (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_') ||
-                text.substr(i >= 2 ? i - 2 : 0, 2) == "u8" || text[i - 1] == 'u' || text[i - 1] == 'U' ||
-                text[i - 1] == 'L')) {
+    } else if (c == 'R' && i + 1 < text.size() && text[i + 1] == '"' && StartsRawString(text, i)) {
       // A raw string: R"delim( ... )delim"; never a key, but its quotes must not confuse the scan.
       size_t open = text.find('(', i + 2);
       if (open == std::string_view::npos) break;
-      std::string close = ")" + std::string(text.substr(i + 2, open - i - 2)) + "\"";
+      std::string close = Cat(")", text.substr(i + 2, open - i - 2), "\"");
       size_t end = text.find(close, open);
       advance(end == std::string_view::npos ? text.size() : end + close.size());
     } else if (c == '"') {

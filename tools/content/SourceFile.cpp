@@ -149,7 +149,7 @@ std::optional<SourceFile> SourceFile::Load(const std::filesystem::path& path, Di
   try {
     return SourceFile(path.string(), std::move(text));
   } catch (const std::exception& e) {
-    diagnostics.Error(path.string(), e.what());  // already carries the line and column
+    diagnostics.Placed(e.what());
     return std::nullopt;
   }
 }
@@ -188,7 +188,7 @@ const nlohmann::json* RecordReader::Find(std::string_view key, bool required) {
   if (!object_) return nullptr;
   auto it = object_->find(std::string(key));
   if (it == object_->end()) {
-    if (required) diagnostics_.Error(file_.Name(), Line(), "the record has no \"" + std::string(key) + "\"");
+    if (required) diagnostics_.Error(file_.Name(), Line(), Cat("the record has no \"", key, "\""));
     return nullptr;
   }
   return &*it;
@@ -199,7 +199,7 @@ int32_t RecordReader::Int(std::string_view key, bool required, int32_t fallback)
   if (!v) return fallback;
   if (!v->is_number_integer() || v->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
       v->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-    Error(key, "\"" + std::string(key) + "\" must be a whole number (32-bit)");
+    Error(key, Cat("\"", key, "\" must be a whole number (32-bit)"));
     return fallback;
   }
   return static_cast<int32_t>(v->get<int64_t>());
@@ -210,7 +210,7 @@ float RecordReader::Real(std::string_view key, bool required, float fallback) {
   if (!v) return fallback;
   if (!v->is_number() || !std::isfinite(v->get<double>()) ||
       std::fabs(v->get<double>()) > std::numeric_limits<float>::max()) {
-    Error(key, "\"" + std::string(key) + "\" must be a number");
+    Error(key, Cat("\"", key, "\" must be a number"));
     return fallback;
   }
   return v->get<float>();
@@ -220,7 +220,7 @@ bool RecordReader::Bool(std::string_view key, bool required, bool fallback) {
   const nlohmann::json* v = Find(key, required);
   if (!v) return fallback;
   if (!v->is_boolean()) {
-    Error(key, "\"" + std::string(key) + "\" must be true or false");
+    Error(key, Cat("\"", key, "\" must be true or false"));
     return fallback;
   }
   return v->get<bool>();
@@ -230,7 +230,7 @@ std::string RecordReader::String(std::string_view key, bool required) {
   const nlohmann::json* v = Find(key, required);
   if (!v) return {};
   if (!v->is_string()) {
-    Error(key, "\"" + std::string(key) + "\" must be a string");
+    Error(key, Cat("\"", key, "\" must be a string"));
     return {};
   }
   return v->get<std::string>();
@@ -249,7 +249,7 @@ int32_t RecordReader::Enum(std::string_view key, const std::vector<std::pair<int
     if (!allowed.empty()) allowed += ", ";
     allowed += name;
   }
-  Error(key, "\"" + std::string(key) + "\" must be one of " + allowed + " (got " + v->dump() + ")");
+  Error(key, Cat("\"", key, "\" must be one of ", allowed, " (got ", v->dump(), ")"));
   return fallback;
 }
 
@@ -258,7 +258,7 @@ void RecordReader::FinishUnknownKeys() {
   for (auto it = object_->begin(); it != object_->end(); ++it) {
     const std::string& key = it.key();
     if (key.starts_with("_") || std::find(asked_.begin(), asked_.end(), key) != asked_.end()) continue;
-    std::string message = "unknown field \"" + key + "\"";
+    std::string message = Cat("unknown field \"", key, "\"");
     // The vehicle table spells this field with a Cyrillic capital Es, which looks the same.
     if (key == "UnlockCondition" && std::find(asked_.begin(), asked_.end(), "Unlock\u0421ondition") != asked_.end())
       message += " (the vehicle field is spelled Unlock\u0421ondition, with a Cyrillic \u0421)";

@@ -8,11 +8,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace game::content {
+
+/// Joins the parts of a message, numbers in decimal. Appending piece by piece also keeps
+/// GCC 12's false -Wrestrict reports on chains of std::string + quiet at -O3.
+template <class... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string out;
+  auto add = [&out](const auto& part) {
+    if constexpr (std::is_arithmetic_v<std::decay_t<decltype(part)>>)
+      out.append(std::to_string(part));
+    else
+      out.append(std::string_view(part));
+  };
+  (add(parts), ...);
+  return out;
+}
 
 /// Every fault found in one run, each as "file:line: message", in the order found.
 class Diagnostics {
@@ -20,6 +36,8 @@ class Diagnostics {
   void Error(const std::string& file, int line, const std::string& message);
   /// A fault that belongs to no line (a missing file).
   void Error(const std::string& file, const std::string& message);
+  /// A message that already names its place (a JSON syntax error with line and column).
+  void Placed(const std::string& message) { errors_.push_back(message); }
 
   bool Empty() const { return errors_.empty(); }
   const std::vector<std::string>& Errors() const { return errors_; }

@@ -30,13 +30,13 @@ LocaleEntry ReadLocaleEntry(BinaryTableReader& reader) {
 nlohmann::ordered_json DumpTable(std::span<const uint8_t> bytes, TableKind kind, const std::string& source) {
   BinaryTableReader reader(bytes, source);
   const int32_t count = reader.ReadInt32();
-  if (count < 0) throw std::runtime_error(source + ": negative record count " + std::to_string(count));
+  if (count < 0) throw std::runtime_error(Cat(source, ": negative record count ", count));
   nlohmann::ordered_json records = nlohmann::ordered_json::array();
   std::set<std::string> seen;
   auto unique = [&](const std::string& what, const std::string& id, int32_t index) {
     if (!seen.insert(id).second)
-      throw std::runtime_error(source + ": record " + std::to_string(index) + ": the " + what + " " + id +
-                               " appears twice, which the game refuses");
+      throw std::runtime_error(Cat(source, ": record ", index, ": the ", what, " ", id,
+                               " appears twice, which the game refuses"));
   };
   for (int32_t i = 0; i < count; ++i) {
     switch (kind) {
@@ -60,15 +60,15 @@ nlohmann::ordered_json DumpTable(std::span<const uint8_t> bytes, TableKind kind,
       }
       case TableKind::Localization: {
         LocaleEntry e = ReadLocaleEntry(reader);
-        unique("key", "\"" + e.Key + "\"", i);
+        unique("key", Cat("\"", e.Key, "\""), i);
         records.push_back(TextJson(e));
         break;
       }
     }
   }
   if (reader.Remaining() != 0)
-    throw std::runtime_error(source + ": " + std::to_string(reader.Remaining()) + " bytes after the last of " +
-                             std::to_string(count) + " records");
+    throw std::runtime_error(Cat(source, ": ", reader.Remaining(), " bytes after the last of ",
+                             std::to_string(count), " records"));
   return records;
 }
 

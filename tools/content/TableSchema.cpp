@@ -1,5 +1,6 @@
 #include "tools/content/TableSchema.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -211,7 +212,7 @@ std::vector<Row<LocaleEntry>> ReadTexts(const SourceFile& file, Diagnostics& dia
     for (const LanguageColumn& column : kLanguages) {
       row.value.*column.field = r.String(column.key, false);
       if ((row.value.*column.field).empty() && !row.value.Key.empty())
-        r.Error(column.key, "the text \"" + row.value.Key + "\" has no " + column.name + " (\"" + column.key + "\") text");
+        r.Error(column.key, Cat("the text \"", row.value.Key, "\" has no ", column.name, " (\"", column.key, "\") text"));
     }
     r.FinishUnknownKeys();
     rows.push_back(std::move(row));
@@ -240,15 +241,15 @@ void CheckObjectList(const SourceFile& file, const nlohmann::json& list, const s
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string item = ChildPointer(pointer, i);
     if (!list[i].is_object()) {
-      diagnostics.Error(file.Name(), file.LineOf(item), "\"" + key + "\" holds objects");
+      diagnostics.Error(file.Name(), file.LineOf(item), Cat("\"", key, "\" holds objects"));
       continue;
     }
     for (const char* f : fields)
       if (!list[i].contains(f) || !list[i][f].is_number_integer())
-        diagnostics.Error(file.Name(), file.LineOf(item), "each entry of \"" + key + "\" needs a whole number \"" + f + "\"");
+        diagnostics.Error(file.Name(), file.LineOf(item), Cat("each entry of \"", key, "\" needs a whole number \"", f, "\""));
     for (auto it = list[i].begin(); it != list[i].end(); ++it)
       if (std::find_if(fields.begin(), fields.end(), [&](const char* f) { return it.key() == f; }) == fields.end())
-        diagnostics.Error(file.Name(), file.LineOf(ChildPointer(item, it.key())), "unknown field \"" + it.key() + "\"");
+        diagnostics.Error(file.Name(), file.LineOf(ChildPointer(item, it.key())), Cat("unknown field \"", it.key(), "\""));
   }
 }
 
@@ -270,14 +271,14 @@ ConstantsSource ReadConstants(const SourceFile& file, Diagnostics& diagnostics) 
     known.insert(key);
     auto it = root.find(key);
     if (it == root.end()) {
-      diagnostics.Error(file.Name(), 1, std::string("the constant \"") + key + "\" is missing");
+      diagnostics.Error(file.Name(), 1, Cat("the constant \"", key, "\" is missing"));
       return;
     }
     bool ok = integer ? it->is_number_integer() && it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX
                       : it->is_number();
     if (!ok)
       diagnostics.Error(file.Name(), source.LineOf(key),
-                        std::string("the constant \"") + key + "\" must be " + (integer ? "a whole number" : "a number"));
+                        Cat("the constant \"", key, "\" must be ", (integer ? "a whole number" : "a number")));
   };
 #define RIDGELINE_NEED_INT(name) need(#name, true);
 #define RIDGELINE_NEED_REAL(name) need(#name, false);
@@ -289,9 +290,9 @@ ConstantsSource ReadConstants(const SourceFile& file, Diagnostics& diagnostics) 
     known.insert(list);
     auto it = root.find(list);
     if (it == root.end())
-      diagnostics.Error(file.Name(), 1, std::string("the constant \"") + list + "\" is missing");
+      diagnostics.Error(file.Name(), 1, Cat("the constant \"", list, "\" is missing"));
     else if (!it->is_array())
-      diagnostics.Error(file.Name(), source.LineOf(list), std::string("the constant \"") + list + "\" must be a list");
+      diagnostics.Error(file.Name(), source.LineOf(list), Cat("the constant \"", list, "\" must be a list"));
   }
   if (auto it = root.find("ExtraVehicleList"); it != root.end() && it->is_array())
     for (size_t i = 0; i < it->size(); ++i)
@@ -303,7 +304,7 @@ ConstantsSource ReadConstants(const SourceFile& file, Diagnostics& diagnostics) 
     CheckObjectList(file, *it, "DailyRewardSoftCurrency", {"day", "reward"}, diagnostics);
   for (auto it = root.begin(); it != root.end(); ++it)
     if (!known.count(it.key()) && !kIgnoredConstants.count(it.key()) && !it.key().starts_with("_"))
-      diagnostics.Error(file.Name(), source.LineOf(it.key()), "unknown constant \"" + it.key() + "\"");
+      diagnostics.Error(file.Name(), source.LineOf(it.key()), Cat("unknown constant \"", it.key(), "\""));
   if (diagnostics.Errors().size() != before) return source;
   try {
     source.data = ConstantsData::FromJson(root);
