@@ -14,8 +14,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Random.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
@@ -35,6 +37,14 @@ using engine::Vector2;
 class NoGroundCurve : public engine::Component, public IGroundCurve {
  public:
   bool NeedGround() const override { return false; }
+};
+
+// Remembers the tags of the triggers its object enters.
+class TriggerTags : public engine::Component {
+ public:
+  std::vector<std::string> tags;
+  void OnTriggerEnter2D(engine::Collider2D* other) override { tags.push_back(other->gameObject()->tag()); }
+  bool Saw(const std::string& tag) const { return std::find(tags.begin(), tags.end(), tag) != tags.end(); }
 };
 
 namespace {
@@ -558,6 +568,37 @@ TEST_F(TerrainTest, BuilderMakesDrivableCurvesKillingPitsAndBothLayers) {
   EXPECT_EQ(names, (std::vector<std::string>{"ground", "walls", "deathground", "shadow", "shadow_wall", "ground",
                                              "cap", "cap"}));
   EXPECT_EQ(ground->flatGround()->wallColliders().size(), 2u);
+}
+
+TEST_F(TerrainTest, AFallIntoAPitMeetsTheKillLineAndTheCliffStopsWhatHitsIt) {
+  std::vector<Vector2> road;
+  for (int x = 0; x <= 60; ++x) road.emplace_back(static_cast<float>(x), 0.f);
+  const TerrainPit pits[] = {{20.f, 30.f, 5.f}};
+  GameObject* host = GameObject::Create("Terrain");
+  auto* ground = host->AddComponent<GroundController>();
+  TerrainCurves curves = TerrainBuilder::CreateCurves(TerrainLayout::FromProfile(road, pits), nullptr);
+  TerrainBuilder::BuildGround(ground, nullptr, curves);
+
+  auto ball = [](Vector2 at, Vector2 velocity) {
+    GameObject* go = GameObject::Create("Ball");
+    go->SetTag("Player");
+    go->transform().SetPosition({at.x, at.y, 0.f});
+    auto* body = go->AddComponent<engine::Rigidbody2D>();
+    go->AddComponent<engine::CircleCollider2D>()->SetRadius(0.3f);
+    body->SetVelocity(velocity);
+    return go->AddComponent<TriggerTags>();
+  };
+  TriggerTags* falling = ball({25.f, 2.f}, {});
+  // Thrown at the left cliff face from over the pit, below the rim.
+  TriggerTags* thrown = ball({27.f, -2.f}, {-12.f, 2.f});
+  float leftmost = 1e9f;
+  for (int i = 0; i < 90; ++i) {
+    engine_->Frame(0.02);
+    leftmost = std::min(leftmost, thrown->transform().position().x);
+  }
+  EXPECT_TRUE(falling->Saw("DeathGround"));
+  EXPECT_TRUE(thrown->Saw("Trap"));
+  EXPECT_GT(leftmost, 20.f - 0.3f);  // never inside the ground
 }
 
 }  // namespace
