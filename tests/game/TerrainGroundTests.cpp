@@ -85,8 +85,8 @@ class TerrainTest : public testing::Test {
 // ---------------------------------------------------------------------------------------
 // The point line
 
-struct CurveSpec {
-  CurveSpec(std::vector<Vector2> p, bool pit_ = false, bool tagged_ = false, Vector2 at_ = {})
+struct CurveInput {
+  CurveInput(std::vector<Vector2> p, bool pit_ = false, bool tagged_ = false, Vector2 at_ = {})
       : points(std::move(p)), pit(pit_), tagged(tagged_), at(at_) {}
   std::vector<Vector2> points;
   bool pit;     // from the pit group (Dynamic)
@@ -96,7 +96,7 @@ struct CurveSpec {
 
 struct CutCase {
   const char* name;
-  std::vector<CurveSpec> curves;
+  std::vector<CurveInput> curves;
   float deathGroundHeight;
   std::vector<GroundPoint> expected;
 };
@@ -141,7 +141,7 @@ TEST_P(PointLineTest, FollowsTheCutRules) {
   const CutCase& c = GetParam();
   Transform* group = Group("curves");
   std::vector<Curve> curves;
-  for (const CurveSpec& s : c.curves)
+  for (const CurveInput& s : c.curves)
     curves.push_back(MakeCurve(group, s.points, s.pit ? CurveType::Dynamic : CurveType::Static,
                                s.tagged ? "DeathGround" : "Ground", s.at));
   FlatGround ground(std::make_unique<FlatUVScaler>(), -8.f);
