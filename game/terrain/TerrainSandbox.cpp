@@ -5,8 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefab.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/platform/CommandLine.h"
@@ -90,10 +88,7 @@ void TerrainSandbox::Start() {
   if (views.empty()) views = {{14.f, 3.f}, {157.f, 1.f}, {268.f, 0.f}, {390.f, 1.f}, {506.f, 8.f}};
   if (camera) camera->transform().SetPosition(ViewPosition(0));
   // The background records the camera's start, so it comes after the camera is placed.
-  if (const engine::Template* background = engine::Resources::LoadTemplate(chosen.Background()))
-    engine::Instantiate(*background, nullptr);
-  else
-    engine::Log::Warning("No background template " + chosen.Background());
+  chosen.CreateBackground();
   engine::Log::Info("Terrain sandbox ready: theme " + chosen.name + ", " + std::to_string(road_.size()) +
                     " road points, " + std::to_string(pits.size()) + " pits");
   ArriveAt(0);

@@ -19,13 +19,18 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "game/terrain/CurvedGround.h"
 #include "game/terrain/FlatGround.h"
 #include "game/terrain/GroundControllers.h"
+#include "engine/render/Material.h"
+#include "game/terrain/BackgroundScrollController.h"
 #include "game/terrain/TerrainBuilder.h"
+#include "game/terrain/TerrainTheme.h"
 
 namespace game {
 
@@ -568,6 +573,47 @@ TEST_F(TerrainTest, BuilderMakesDrivableCurvesKillingPitsAndBothLayers) {
   EXPECT_EQ(names, (std::vector<std::string>{"ground", "walls", "deathground", "shadow", "shadow_wall", "ground",
                                              "cap", "cap"}));
   EXPECT_EQ(ground->flatGround()->wallColliders().size(), 2u);
+}
+
+class TerrainThemeTest : public TerrainTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TerrainThemeTest, EveryThemeBuildsWithItsArtAndBackground) {
+  TerrainTheme theme;
+  ASSERT_TRUE(TerrainTheme::Find(GetParam(), theme));
+  std::vector<Vector2> road;
+  for (int x = 0; x <= 80; ++x) road.emplace_back(static_cast<float>(x), std::sin(static_cast<float>(x) * 0.2f));
+  const TerrainPit pits[] = {{30.f, 40.f, 5.f}};
+  BuiltTerrain t = TerrainBuilder::CreateTerrain(TerrainLayout::FromProfile(road, pits), theme);
+  ASSERT_NE(t.ground->flatGround(), nullptr);
+  EXPECT_EQ(t.ground->flatGround()->wallColliders().size(), 2u);
+  EXPECT_EQ(t.grass->curvedGround()->Bushes().size(), 2u);
+  // Every piece of art resolves: no material is missing and no texture is the placeholder.
+  for (const char* path : {"Ground", "PitFloor", "Grass"}) {
+    engine::Material* m = engine::Material::Load("Terrain/" + theme.name + "/" + path);
+    ASSERT_NE(m, nullptr) << path;
+    ASSERT_NE(m->mainTexture(), nullptr) << path;
+    EXPECT_FALSE(m->mainTexture()->isPlaceholder()) << path;
+  }
+  ASSERT_NE(engine::Material::Load(TerrainTheme::ShadowMaterial()), nullptr);
+  GameObject* cam = GameObject::Create("Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<engine::Camera>();
+  GameObject* background = theme.CreateBackground();
+  ASSERT_NE(background, nullptr);
+  auto* scroll = background->GetComponent<BackgroundScrollController>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->layerCount(), 4u);
+  Frame();
+  for (size_t i = 0; i < scroll->layerCount(); ++i) EXPECT_FALSE(scroll->layerCopies(i).empty()) << "layer " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, TerrainThemeTest, testing::Values("Meadow", "desert", "SNOW"));
+
+TEST(TerrainThemeNames, UnknownNamesAreNotThemes) {
+  TerrainTheme theme;
+  EXPECT_FALSE(TerrainTheme::Find("volcano", theme));
+  EXPECT_FALSE(TerrainTheme::Find("", theme));
+  EXPECT_EQ(TerrainTheme::Names().size(), 3u);
 }
 
 TEST_F(TerrainTest, AFallIntoAPitMeetsTheKillLineAndTheCliffStopsWhatHitsIt) {
