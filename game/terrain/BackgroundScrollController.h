@@ -1,9 +1,8 @@
-// The layered background behind a track: each direct child of the controller is a layer
-// template (a sprite and its ScrollKoefficient) that is repeated side by side across the
-// camera's view and follows the camera's travel by its own factors, so far layers drift
-// slowly and near ones quickly. Copies are made on demand and reused, never destroyed.
-// Laid out every fixed step and again just before drawing, so the layers never lag the
-// camera by a step.
+// The layered background behind a track: each direct child is a layer template (a sprite
+// and its ScrollKoefficient), repeated side by side across the camera's view and moved by
+// its share of the camera's travel. Copies are made on demand and reused, never
+// destroyed. Laid out every fixed step and again just before drawing, so the layers
+// never lag the camera.
 #pragma once
 
 #include <vector>

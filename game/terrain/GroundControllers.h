@@ -1,9 +1,8 @@
-// Ground controllers: the scene components a track strategy calls to turn a group of
-// curves into terrain, once per piece. GroundController builds the solid ground with its
-// walls, pit floors and shadows; GrassController the grass strip on top and a cap where
-// it meets a pit. Both parent what they build under `staticGrounds` and remember the last
-// piece so the next one continues its texture, until DestroyMesh. They run while a track
-// is prepared, never per frame.
+// Ground controllers: the scene components a track strategy calls to turn groups of
+// curves into terrain, piece by piece: GroundController the solid ground with walls, pit
+// floors and shadows, GrassController the grass strip and its caps. Both parent what they
+// build under `staticGrounds` and continue the last piece's texture until DestroyMesh.
+// They run while a track is prepared, never per frame.
 #pragma once
 
 #include <memory>
@@ -104,7 +103,6 @@ class GrassController : public BaseGroundController {
   float verticalOffset = 0.f;
   float scale = 1.f;
 
-  GrassController() { LowEdgeOfGround = -0.6f; }
   void Fields(engine::FieldVisitor& v) override;
   void InitGround(engine::Transform* staticCurves, engine::Transform* dynamicCurves) override;
   CurvedGround* curvedGround() const { return static_cast<CurvedGround*>(ground_.get()); }

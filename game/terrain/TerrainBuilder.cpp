@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "game/terrain/GroundControllers.h"
+#include "game/terrain/TerrainTheme.h"
 
 namespace game {
 
@@ -88,6 +89,36 @@ TerrainCurves TerrainBuilder::CreateCurves(const TerrainLayout& layout, engine::
     engine::GameObject* go = MakeCurve("Pit " + std::to_string(++n), "DeathGround", line, out.deathGrounds);
     go->GetComponent<engine::EdgeCollider2D>()->SetTrigger(true);
   }
+  return out;
+}
+
+BuiltTerrain TerrainBuilder::CreateTerrain(const TerrainLayout& layout, const TerrainTheme& theme,
+                                           engine::Transform* parent) {
+  BuiltTerrain out;
+  out.root = engine::GameObject::Create("Terrain", parent);
+  engine::Transform* meshes = &engine::GameObject::Create("Static Grounds", &out.root->transform())->transform();
+  // The values of the themed track scenes: a texture repeat every 8 units, a soft shadow
+  // under the grass, a bottom far below anything the camera shows.
+  out.ground = out.root->AddComponent<GroundController>();
+  out.ground->staticGrounds = meshes->gameObject();
+  out.ground->LowEdgeOfGround = -30.f;
+  out.ground->UVScaleX = 2.5f;
+  out.ground->UVScaleY = 2.5f;
+  out.ground->shadowHeight = 2.2f;
+  out.ground->shadowTopAlpha = 1.f;
+  out.ground->shadowBottomAlpha = 0.f;
+  out.grass = out.root->AddComponent<GrassController>();
+  out.grass->staticGrounds = meshes->gameObject();
+  out.grass->LowEdgeOfGround = -0.6f;
+  out.grass->UVScaleX = 100.f;
+  out.grass->UVScaleY = 0.96f;
+  out.grass->sortingOrder = 3;
+  out.grass->capPixelsPerUnit = 63.f;
+  out.grass->capPivot = {0.f, 0.94f};
+  out.grass->horisontalOffset = -0.15f;
+  theme.Apply(out.ground, out.grass);
+  out.curves = CreateCurves(layout, &out.root->transform());
+  BuildGround(out.ground, out.grass, out.curves);
   return out;
 }
 

@@ -21,6 +21,7 @@ namespace game {
 
 class GrassController;
 class GroundController;
+struct TerrainTheme;
 
 /// An opening in the road: it ends at `startX` and resumes at `endX`.
 struct TerrainPit {
@@ -50,8 +51,21 @@ struct TerrainCurves {
   engine::Transform* deathGrounds = nullptr;  ///< children "Pit N", tagged "DeathGround", trigger edges
 };
 
+/// A complete terrain made from code: its object, both controllers and the curves.
+struct BuiltTerrain {
+  engine::GameObject* root = nullptr;
+  GroundController* ground = nullptr;
+  GrassController* grass = nullptr;
+  TerrainCurves curves;
+};
+
 class TerrainBuilder {
  public:
+  /// Everything a track needs from one call: a "Terrain" object under `parent` with a
+  /// ground and a grass controller set up in the house look (texture density, shadow,
+  /// grass thickness and caps) for `theme`, the curves of `layout`, and the built meshes.
+  static BuiltTerrain CreateTerrain(const TerrainLayout& layout, const TerrainTheme& theme,
+                                    engine::Transform* parent = nullptr);
   /// Makes "Curves" under `parent` (the scene root when null) with one object per line.
   /// Ground lines are one-sided edges with `road`; pit lines are trigger edges.
   static TerrainCurves CreateCurves(const TerrainLayout& layout, engine::Transform* parent,

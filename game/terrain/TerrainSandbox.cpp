@@ -5,10 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefab.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/physics/EdgeCollider2D.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/render/Material.h"
 #include "engine/render/Camera.h"
 #include "game/terrain/GroundControllers.h"
 #include "game/terrain/TerrainTheme.h"
@@ -83,17 +83,41 @@ void TerrainSandbox::Start() {
   const std::vector<TerrainPit> pits = Pits();
   TerrainCurves curves = TerrainBuilder::CreateCurves(TerrainLayout::FromProfile(road_, pits), &transform());
   TerrainBuilder::BuildGround(ground, grass, curves);
+  AddPlatform(chosen);
 
-  if (views.empty()) views = {{14.f, 3.f}, {157.f, 1.f}, {268.f, 0.f}, {390.f, 1.f}};
+  if (views.empty()) views = {{14.f, 3.f}, {157.f, 1.f}, {268.f, 0.f}, {390.f, 1.f}, {506.f, 8.f}};
   if (camera) camera->transform().SetPosition(ViewPosition(0));
   // The background records the camera's start, so it comes after the camera is placed.
-  if (const engine::Template* background = engine::Resources::LoadTemplate(chosen.Background()))
-    engine::Instantiate(*background, nullptr);
-  else
-    engine::Log::Warning("No background template " + chosen.Background());
+  chosen.CreateBackground();
   engine::Log::Info("Terrain sandbox ready: theme " + chosen.name + ", " + std::to_string(road_.size()) +
                     " road points, " + std::to_string(pits.size()) + " pits");
   ArriveAt(0);
+}
+
+void TerrainSandbox::AddPlatform(const TerrainTheme& theme) {
+  engine::GameObject* piece = engine::GameObject::Create("Platform", &transform());
+  piece->SetTag("Ground");
+  piece->transform().SetPosition({500.f, 10.f, 0.f});
+  auto* edge = piece->AddComponent<engine::EdgeCollider2D>();
+  edge->SetPoints({{0.f, 0.f}, {4.f, 0.3f}, {8.f, 0.3f}, {12.f, 0.f}});
+  edge->SetOneSided(true);
+  // Earth hanging below the piece, and the grass strip on top of it, as a band whose v
+  // runs from 0 on the curve like the grass strip's.
+  auto body = std::make_unique<CurveMesh>(Vector2{}, edge, engine::Material::Load(theme.GroundMaterial()));
+  body->SetHeights(1.4f, 1.4f);
+  body->SetUVScale(1.f, 0.18f);
+  body->SetLayerName("Ground");
+  body->SetLayerOrder(0);
+  body->Draw(&piece->transform(), MeshPatchType::Top, "Ground", 0);
+  auto top = std::make_unique<CurveMesh>(Vector2{}, edge, engine::Material::Load(theme.GrassMaterial()));
+  top->SetHeights(0.6f, 0.6f);
+  top->SetUVScale(2.f, -0.96f);
+  top->TextureVerticalOffset = 0.96f;
+  top->SetLayerName("Ground");
+  top->SetLayerOrder(3);
+  top->Draw(&piece->transform(), MeshPatchType::Top, "Ground", 3);
+  decors_.push_back(std::move(body));
+  decors_.push_back(std::move(top));
 }
 
 Vector3 TerrainSandbox::ViewPosition(size_t i) const {

@@ -5,12 +5,14 @@
 // scripts can photograph them. Frame clock (unscaled), for the camera only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "game/terrain/DecorMesh.h"
 #include "game/terrain/TerrainBuilder.h"
 
 namespace engine {
@@ -21,6 +23,7 @@ namespace game {
 
 class GroundController;
 class GrassController;
+struct TerrainTheme;
 
 class TerrainSandbox : public engine::Component {
  public:
@@ -44,9 +47,12 @@ class TerrainSandbox : public engine::Component {
 
  private:
   engine::Vector3 ViewPosition(size_t i) const;
+  /// A free-standing road piece over the higher ground, drawn with decor bands.
+  void AddPlatform(const TerrainTheme& theme);
   void ArriveAt(size_t i);
 
   std::vector<engine::Vector2> road_;
+  std::vector<std::unique_ptr<BaseDecorMesh>> decors_;
   size_t view_ = 0;
   float clock_ = 0.f;
   bool moving_ = false;

@@ -3,6 +3,10 @@
 #include <array>
 #include <cctype>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Resources.h"
 #include "game/terrain/GroundControllers.h"
 
 namespace game {
@@ -41,6 +45,15 @@ void TerrainTheme::Apply(GroundController* ground, GrassController* grass) const
     grass->ground_material.path = GrassMaterial();
     grass->cap.path = GrassCap();
   }
+}
+
+engine::GameObject* TerrainTheme::CreateBackground(engine::Transform* parent) const {
+  const engine::Template* background = engine::Resources::LoadTemplate(Background());
+  if (!background) {
+    engine::Log::Warning("No background template " + Background());
+    return nullptr;
+  }
+  return engine::Instantiate(*background, parent);
 }
 
 }  // namespace game

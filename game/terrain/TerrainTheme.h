@@ -7,6 +7,11 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
 namespace game {
 
 class GroundController;
@@ -29,6 +34,9 @@ struct TerrainTheme {
 
   /// Points both controllers at this theme's materials and cap.
   void Apply(GroundController* ground, GrassController* grass) const;
+  /// The theme's parallax background under `parent`, following the main camera from
+  /// where it is now; null (and a warning) when the template is missing.
+  engine::GameObject* CreateBackground(engine::Transform* parent = nullptr) const;
 };
 
 }  // namespace game

@@ -14,16 +14,23 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "game/terrain/CurvedGround.h"
 #include "game/terrain/FlatGround.h"
 #include "game/terrain/GroundControllers.h"
+#include "engine/render/Material.h"
+#include "game/terrain/BackgroundScrollController.h"
 #include "game/terrain/TerrainBuilder.h"
+#include "game/terrain/TerrainTheme.h"
 
 namespace game {
 
@@ -35,6 +42,14 @@ using engine::Vector2;
 class NoGroundCurve : public engine::Component, public IGroundCurve {
  public:
   bool NeedGround() const override { return false; }
+};
+
+// Remembers the tags of the triggers its object enters.
+class TriggerTags : public engine::Component {
+ public:
+  std::vector<std::string> tags;
+  void OnTriggerEnter2D(engine::Collider2D* other) override { tags.push_back(other->gameObject()->tag()); }
+  bool Saw(const std::string& tag) const { return std::find(tags.begin(), tags.end(), tag) != tags.end(); }
 };
 
 namespace {
@@ -75,8 +90,8 @@ class TerrainTest : public testing::Test {
 // ---------------------------------------------------------------------------------------
 // The point line
 
-struct CurveSpec {
-  CurveSpec(std::vector<Vector2> p, bool pit_ = false, bool tagged_ = false, Vector2 at_ = {})
+struct CurveInput {
+  CurveInput(std::vector<Vector2> p, bool pit_ = false, bool tagged_ = false, Vector2 at_ = {})
       : points(std::move(p)), pit(pit_), tagged(tagged_), at(at_) {}
   std::vector<Vector2> points;
   bool pit;     // from the pit group (Dynamic)
@@ -86,7 +101,7 @@ struct CurveSpec {
 
 struct CutCase {
   const char* name;
-  std::vector<CurveSpec> curves;
+  std::vector<CurveInput> curves;
   float deathGroundHeight;
   std::vector<GroundPoint> expected;
 };
@@ -131,7 +146,7 @@ TEST_P(PointLineTest, FollowsTheCutRules) {
   const CutCase& c = GetParam();
   Transform* group = Group("curves");
   std::vector<Curve> curves;
-  for (const CurveSpec& s : c.curves)
+  for (const CurveInput& s : c.curves)
     curves.push_back(MakeCurve(group, s.points, s.pit ? CurveType::Dynamic : CurveType::Static,
                                s.tagged ? "DeathGround" : "Ground", s.at));
   FlatGround ground(std::make_unique<FlatUVScaler>(), -8.f);
@@ -558,6 +573,78 @@ TEST_F(TerrainTest, BuilderMakesDrivableCurvesKillingPitsAndBothLayers) {
   EXPECT_EQ(names, (std::vector<std::string>{"ground", "walls", "deathground", "shadow", "shadow_wall", "ground",
                                              "cap", "cap"}));
   EXPECT_EQ(ground->flatGround()->wallColliders().size(), 2u);
+}
+
+class TerrainThemeTest : public TerrainTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TerrainThemeTest, EveryThemeBuildsWithItsArtAndBackground) {
+  TerrainTheme theme;
+  ASSERT_TRUE(TerrainTheme::Find(GetParam(), theme));
+  std::vector<Vector2> road;
+  for (int x = 0; x <= 80; ++x) road.emplace_back(static_cast<float>(x), std::sin(static_cast<float>(x) * 0.2f));
+  const TerrainPit pits[] = {{30.f, 40.f, 5.f}};
+  BuiltTerrain t = TerrainBuilder::CreateTerrain(TerrainLayout::FromProfile(road, pits), theme);
+  ASSERT_NE(t.ground->flatGround(), nullptr);
+  EXPECT_EQ(t.ground->flatGround()->wallColliders().size(), 2u);
+  EXPECT_EQ(t.grass->curvedGround()->Bushes().size(), 2u);
+  // Every piece of art resolves: no material is missing and no texture is the placeholder.
+  for (const char* path : {"Ground", "PitFloor", "Grass"}) {
+    engine::Material* m = engine::Material::Load("Terrain/" + theme.name + "/" + path);
+    ASSERT_NE(m, nullptr) << path;
+    ASSERT_NE(m->mainTexture(), nullptr) << path;
+    EXPECT_FALSE(m->mainTexture()->isPlaceholder()) << path;
+  }
+  ASSERT_NE(engine::Material::Load(TerrainTheme::ShadowMaterial()), nullptr);
+  GameObject* cam = GameObject::Create("Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<engine::Camera>();
+  GameObject* background = theme.CreateBackground();
+  ASSERT_NE(background, nullptr);
+  auto* scroll = background->GetComponent<BackgroundScrollController>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->layerCount(), 4u);
+  Frame();
+  for (size_t i = 0; i < scroll->layerCount(); ++i) EXPECT_FALSE(scroll->layerCopies(i).empty()) << "layer " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, TerrainThemeTest, testing::Values("Meadow", "desert", "SNOW"));
+
+TEST(TerrainThemeNames, UnknownNamesAreNotThemes) {
+  TerrainTheme theme;
+  EXPECT_FALSE(TerrainTheme::Find("volcano", theme));
+  EXPECT_FALSE(TerrainTheme::Find("", theme));
+  EXPECT_EQ(TerrainTheme::Names().size(), 3u);
+}
+
+TEST_F(TerrainTest, AFallIntoAPitMeetsTheKillLineAndTheCliffStopsWhatHitsIt) {
+  std::vector<Vector2> road;
+  for (int x = 0; x <= 60; ++x) road.emplace_back(static_cast<float>(x), 0.f);
+  const TerrainPit pits[] = {{20.f, 30.f, 5.f}};
+  GameObject* host = GameObject::Create("Terrain");
+  auto* ground = host->AddComponent<GroundController>();
+  TerrainCurves curves = TerrainBuilder::CreateCurves(TerrainLayout::FromProfile(road, pits), nullptr);
+  TerrainBuilder::BuildGround(ground, nullptr, curves);
+
+  auto ball = [](Vector2 at, Vector2 velocity) {
+    GameObject* go = GameObject::Create("Ball");
+    go->SetTag("Player");
+    go->transform().SetPosition({at.x, at.y, 0.f});
+    auto* body = go->AddComponent<engine::Rigidbody2D>();
+    go->AddComponent<engine::CircleCollider2D>()->SetRadius(0.3f);
+    body->SetVelocity(velocity);
+    return go->AddComponent<TriggerTags>();
+  };
+  TriggerTags* falling = ball({25.f, 2.f}, {});
+  // Thrown at the left cliff face from over the pit, below the rim.
+  TriggerTags* thrown = ball({27.f, -2.f}, {-12.f, 2.f});
+  float leftmost = 1e9f;
+  for (int i = 0; i < 90; ++i) {
+    engine_->Frame(0.02);
+    leftmost = std::min(leftmost, thrown->transform().position().x);
+  }
+  EXPECT_TRUE(falling->Saw("DeathGround"));
+  EXPECT_TRUE(thrown->Saw("Trap"));
+  EXPECT_GT(leftmost, 20.f - 0.3f);  // never inside the ground
 }
 
 }  // namespace

@@ -96,24 +96,41 @@ def ground_texture(name, theme, seed):
     stones = []
     for _ in range(34):
         stones.append((rng.random() * size, rng.random() * size, 5 + rng.random() * 9, 3 + rng.random() * 5))
-    rows = []
+    subs = ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75))
+
+    def mix(a, b, t):
+        return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+    # Strata: darker patches where the noise is high, edges smoothed by 2 × 2 samples.
+    img = []
     for y in range(size):
         row = []
         for x in range(size):
-            u, v = x / size, y / size
-            n = 0.65 * n1.at(u, v) + 0.35 * n2.at(u, v)
-            c = dark if n > 0.58 else base
-            # Pebbles wrap around the edges so the tile has no seam.
-            for sx, sy, rx, ry in stones:
-                dx = (x - sx + size / 2) % size - size / 2
-                dy = (y - sy + size / 2) % size - size / 2
-                q = (dx / rx) ** 2 + (dy / ry) ** 2
-                if q <= 1.0:
-                    # A light face with its shadow on the lower rim.
-                    c = light if q < 0.6 or dy <= 0 else stone_shadow
-                    break
-            row.append((c[0], c[1], c[2], 255))
-        rows.append(row)
+            hits = 0
+            for sx, sy in subs:
+                u, v = (x + sx) / size, (y + sy) / size
+                if 0.65 * n1.at(u, v) + 0.35 * n2.at(u, v) > 0.58:
+                    hits += 1
+            row.append(mix(base, dark, hits / 4))
+        img.append(row)
+    # Pebbles, each a light face with its shadow on the lower rim; they wrap around the
+    # edges so the tile has no seam.
+    for cx, cy, rx, ry in stones:
+        for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
+            for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
+                cover, shadowed = 0, 0
+                for sx, sy in subs:
+                    dx, dy = (x + sx - cx) / rx, (y + sy - cy) / ry
+                    q = dx * dx + dy * dy
+                    if q <= 1.0:
+                        cover += 1
+                        if q >= 0.6 and dy > 0:
+                            shadowed += 1
+                if cover:
+                    px, py = x % size, y % size
+                    stone = mix(light, stone_shadow, shadowed / cover)
+                    img[py][px] = mix(img[py][px], stone, cover / 4)
+    rows = [[(int(round(c[0])), int(round(c[1])), int(round(c[2])), 255) for c in row] for row in img]
     write_png(os.path.join(ROOT, "Terrain", name, "GroundTexture.png"), size, size, rows)
 
 
