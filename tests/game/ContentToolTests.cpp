@@ -133,8 +133,9 @@ std::vector<nlohmann::json> SourceRecords(TableKind kind) {
     case TableKind::Localization: {
       append(load(data / "Localization.json"));
       std::vector<fs::path> more;
-      for (const auto& e : fs::directory_iterator(data / "Localization"))
-        if (e.path().extension() == ".json") more.push_back(e.path());
+      if (fs::is_directory(data / "Localization"))
+        for (const auto& e : fs::directory_iterator(data / "Localization"))
+          if (e.path().extension() == ".json") more.push_back(e.path());
       std::sort(more.begin(), more.end());
       for (const fs::path& p : more) append(load(p));
       break;
