@@ -178,10 +178,10 @@ void PlayerController::ResetPlayer(Vector3 position) {
   onDistanceProgressChanged(0.f);
 
   if (vehicleRigidbody) {
+    vehicleRigidbody->SetConstraints(RigidbodyConstraints2D::None);
     vehicleRigidbody->SetVelocity({});
     vehicleRigidbody->SetAngularVelocity(0.f);
     vehicleRigidbody->SetGravityScale(gravityScale);
-    vehicleRigidbody->SetConstraints(RigidbodyConstraints2D::None);
   }
 
   if (FXController) {
@@ -234,13 +234,16 @@ void PlayerController::SetPause(bool paused) {
     isMovingBeforePaused = isMove;
     vehicleRigidbody->SetConstraints(RigidbodyConstraints2D::FreezeAll);
   } else {
-    vehicleRigidbody->SetVelocity(velocity);
-    vehicleRigidbody->SetAngularVelocity(angularVelocity);
-    isMove = isMovingBeforePaused;
     // A wreck or a car between portals stays held; everything else moves again, the
-    // rest freeze from before the start included.
+    // rest freeze from before the start included. The constraints go first: freeing the
+    // rotation clears the body's spin.
     const bool held = !isALive || inSidePortal;
     vehicleRigidbody->SetConstraints(held ? RigidbodyConstraints2D::FreezeAll : RigidbodyConstraints2D::None);
+    isMove = isMovingBeforePaused;
+    if (!held) {
+      vehicleRigidbody->SetVelocity(velocity);
+      vehicleRigidbody->SetAngularVelocity(angularVelocity);
+    }
   }
   ReleasePedals();
 }
@@ -432,8 +435,10 @@ float PlayerController::CurrentAngle() const { return engine::math::WrapDegrees(
 void PlayerController::TrackFlips() {
   const float a = CurrentAngle();
   float raw = a - prevRotationAngle;
-  if (angleDelta >= 0.f && raw < -180.f) raw += 360.f;
-  else if (raw > 180.f && angleDelta <= 0.f) raw -= 360.f;
+  // Unwrapped the short way round: a car turns far less than half a turn per step. (Going
+  // by the sign of the previous change miscounts a turn that reverses across 0 degrees.)
+  if (raw < -180.f) raw += 360.f;
+  else if (raw > 180.f) raw -= 360.f;
   angleDelta = raw;
   rotationAngle += raw;
   prevRotationAngle = a;
@@ -637,10 +642,10 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D* other) {
 
 void PlayerController::HoldStill(int32_t constraints) {
   if (!vehicleRigidbody) return;
+  vehicleRigidbody->SetConstraints(constraints);
   vehicleRigidbody->SetVelocity({});
   vehicleRigidbody->SetAngularVelocity(0.f);
   vehicleRigidbody->SetGravityScale(gravityScale);
-  vehicleRigidbody->SetConstraints(constraints);
 }
 
 void PlayerController::Die() {
