@@ -126,6 +126,7 @@ inline TestCar MakeCar(engine::Vector3 at, const game::VehicleEntity& entity = T
   t.player->vehicleBodyGroup = t.chassis;
   t.root->SetActive(true);
   t.player->SetupPlayer(&entity, nullptr, nullptr);
+  t.player->ResetPlayer(at);  // as the race does after every set-up
   return t;
 }
 
