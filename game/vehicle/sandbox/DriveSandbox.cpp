@@ -1,5 +1,6 @@
 #include "game/vehicle/sandbox/DriveSandbox.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/platform/CommandLine.h"
@@ -57,7 +59,17 @@ void DriveSandbox::Awake() {
   }
 }
 
-void DriveSandbox::OnDestroy() { TrackState::ClearCurrent(this); }
+void DriveSandbox::OnDestroy() {
+  TrackState::ClearCurrent(this);
+  if (!playerCar) return;
+  playerCar->onTakeOff.RemoveAll(this);
+  playerCar->onTouchedGround.RemoveAll(this);
+  playerCar->onForwardRotated.RemoveAll(this);
+  playerCar->onBackRotated.RemoveAll(this);
+  playerCar->onCrash.RemoveAll(this);
+  playerCar->onVehicleDestroyed.RemoveAll(this);
+  playerCar = nullptr;
+}
 
 void DriveSandbox::Start() {
   SpawnVehicle();
@@ -170,10 +182,25 @@ void DriveSandbox::SetPause(bool paused) {
 }
 
 void DriveSandbox::Update() {
+  ReportPosition();
   if (engine::Input::GetKeyDown("P")) SetPause(!isPaused);
   if (engine::Input::GetKeyDown("R")) RestartTrack();
   if (!playerCar || isPlayerCrashed || !isTrackStarted || isPaused) return;
   ReadPedals();
+}
+
+// Once a second of race time, where the car is: for scripts and for tuning by eye.
+void DriveSandbox::ReportPosition() {
+  if (!playerCar || !isTrackStarted) return;
+  reportClock += engine::Time::deltaTime();
+  if (reportClock < 1.f) return;
+  reportClock -= 1.f;
+  const engine::Vector3 p = playerCar->transform().position();
+  char text[160];
+  std::snprintf(text, sizeof text, "at x %.1f y %.1f speed %.1f angle %.0f%s", p.x, p.y,
+                playerCar->VehicleVelocity().Magnitude(), engine::math::WrapDegrees(playerCar->transform().rotation()),
+                playerCar->IsGrounded() ? "" : " (in the air)");
+  engine::Log::Debug(std::string("Drive: ") + text);
 }
 
 void DriveSandbox::PressLeft(bool down) {

@@ -57,6 +57,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   void SubscribeLog();
   engine::Vector3 StartPosition() const;
   void ReadPedals();
+  void ReportPosition();
   void PressLeft(bool down);
   void PressRight(bool down);
   engine::Routine StartAfterRest();
@@ -74,6 +75,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   bool wasBreakPressed = false;
   std::map<int, engine::Vector2> touches;
   engine::RoutineHandle startRoutine;
+  float reportClock = 0.f;
 };
 
 /// The finish flag of the sandbox: crossing it ends the run.

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
@@ -36,13 +37,13 @@ void DriveSandboxGround::Awake() {
   if (plankLength > 0.f) BuildPlank(plankAt, plankLength);
 }
 
-void DriveSandboxGround::Line(float toX, float toY, float step) {
+void DriveSandboxGround::Line(float toX, float toY, float step, bool smooth) {
   const Vector2 from = points.back();
   const int n = std::max(1, static_cast<int>(std::ceil((toX - from.x) / step)));
   for (int i = 1; i <= n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n);
     // Smooth ends, so a slope starts and ends without a kink the car would trip on.
-    const float s = t * t * (3.f - 2.f * t);
+    const float s = smooth ? t * t * (3.f - 2.f * t) : t;
     points.emplace_back(from.x + (toX - from.x) * t, from.y + (toY - from.y) * s);
   }
 }
@@ -62,19 +63,20 @@ void DriveSandboxGround::Wall(float toY) { points.emplace_back(points.back().x, 
 void DriveSandboxGround::BuildProfile() {
   points = {{-30.f, 0.f}};
   Line(30.f, 0.f, 2.f);                      // a calm start
-  Hills(120.f, 3.2f, 30.f);                  // three rolling hills
+  Hills(120.f, 2.6f, 30.f);                  // three rolling hills
   Line(150.f, 0.f, 2.f);
   Line(175.f, 9.f);                          // a steep climb (about 30 degrees at its middle)
-  Line(195.f, 9.f, 2.f);
-  Line(215.f, 14.f);                         // the kicker of the jump
-  pits.push_back({215.f, 240.f, -2.f});      // the gap under the jump
+  Line(199.f, 9.f, 2.f);
+  Line(200.f, 9.1f);
+  Line(215.f, 14.5f, 1.f, false);            // the kicker of the jump, straight to its lip
+  pits.push_back({215.f, 233.f, -2.f});      // the gap under the jump
   Wall(-2.f);
-  Line(240.f, -2.f, 2.f);
-  Wall(11.f);
+  Line(233.f, -2.f, 2.f);
+  Wall(10.f);
   Line(270.f, 4.f);                          // the landing slope
   Line(300.f, 4.f, 2.f);
   pits.push_back({300.f, 306.f, -3.f});      // a narrow pit with a plank across
-  plankAt = {303.f, 4.25f};
+  plankAt = {303.f, 4.13f};
   plankLength = 10.f;
   Wall(-3.f);
   Line(306.f, -3.f, 2.f);
@@ -86,7 +88,7 @@ void DriveSandboxGround::BuildProfile() {
   Line(362.f, -4.f, 2.f);
   Wall(5.f);
   Line(372.f, 4.f);
-  Hills(420.f, 1.2f, 8.f);                   // bumps
+  Hills(420.f, 0.6f, 10.f);                  // bumps
   Line(460.f, -6.f);                         // a long descent
   Line(520.f, -6.f, 2.f);                    // the finish stretch
   Line(560.f, -6.f, 2.f);
@@ -181,9 +183,12 @@ void DriveSandboxGround::BuildPlank(Vector2 centre, float length) {
   plank->transform().SetLocalPosition({centre.x, centre.y, 0.f});
   auto* body = plank->AddComponent<engine::Rigidbody2D>();
   body->SetMass(5.f);
-  auto* box = plank->AddComponent<engine::BoxCollider2D>();
-  box->SetSize({length, 0.4f});
-  box->SetMaterial({0.8f, 0.f});
+  // Bevelled ends, so a wheel rolls onto the plank instead of hitting its edge.
+  auto* shape = plank->AddComponent<engine::PolygonCollider2D>();
+  const float h = 0.24f, bevel = 0.7f;
+  shape->SetPath({{-length * 0.5f, -h * 0.5f}, {length * 0.5f, -h * 0.5f}, {length * 0.5f - bevel, h * 0.5f},
+                  {-length * 0.5f + bevel, h * 0.5f}});
+  shape->SetMaterial({0.8f, 0.f});
   auto* sprite = plank->AddComponent<engine::SpriteRenderer>();
   sprite->spritePath = plankSprite;
   sprite->pixelsPerUnit = 100.f;

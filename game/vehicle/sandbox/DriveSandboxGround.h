@@ -38,7 +38,8 @@ class DriveSandboxGround : public engine::Component {
   void BuildPit(const Pit& pit, int index);
   void BuildPlank(engine::Vector2 centre, float length);
 
-  void Line(float toX, float toY, float step = 1.f);
+  /// Straight or, with `smooth`, eased at both ends.
+  void Line(float toX, float toY, float step = 1.f, bool smooth = true);
   void Hills(float toX, float amplitude, float wavelength);
   void Wall(float toY);
 
