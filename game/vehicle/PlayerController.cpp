@@ -12,6 +12,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Sprite.h"
 #include "game/flow/GlobalConstantsController.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/VehicleFXController.h"
@@ -424,8 +425,10 @@ void PlayerController::SpinWheels() {
   const float step = isMove ? 2.f * WHEEL_ROTATE_ANGLE : WHEEL_ROTATE_ANGLE;
   wheelsRotationAngle -= step;
   if (wheelsRotationAngle <= 0.f) wheelsRotationAngle = 360.f;
-  for (WheelController* wheel : vehicleWheels)
-    if (wheel) wheel->transform().SetLocalRotation(wheelsRotationAngle);
+  // The wheel sprites turn, on objects of their own below the wheels: the wheels' circle
+  // colliders need no re-check each step for a turn that changes nothing.
+  for (engine::SpriteRenderer* sprite : vehicleGraphics.vehicleWheels)
+    if (sprite) sprite->transform().SetLocalRotation(wheelsRotationAngle);
 }
 
 float PlayerController::CurrentAngle() const { return engine::math::WrapDegrees(transform().rotation()); }
