@@ -1,8 +1,10 @@
 // The game's entry point: everything happens in the engine's runner and the start scene.
+#include "engine/platform/CommandLine.h"
 #include "engine/platform/Runner.h"
 #include "game/flow/GameInput.h"
 
 int main(int argc, char** argv) {
+  engine::CommandLine::AddFlag("vehicle", "ID", "vehicle driven in the drive sandbox (1-22, default 1)");
   engine::RunnerConfig config;
   config.program = "ridgeline";
   config.title = "Ridgeline";

@@ -73,6 +73,8 @@ class GlobalConstantsController : public engine::Component {
   /// Throws "instance is null"; a malformed record is reported and the previous one kept.
   static void Load();
   static void ResetForTests() { constants = ConstantsData{}; }
+  /// Replaces the shared record; for sandboxes and tests that run without the start-up.
+  static void SetConstants(const ConstantsData& data) { constants = data; }
 
  private:
   static inline ConstantsData constants;

@@ -1,0 +1,47 @@
+#include "game/vehicle/VehicleGraphics.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/render/Sprite.h"
+
+namespace game {
+
+void VehicleGraphics::Fields(engine::FieldVisitor& v) {
+  v("vehicleBody", vehicleBody);
+  v("vehicleBodyParts", vehicleBodyParts);
+  v("vehicleWheels", vehicleWheels);
+}
+
+void VehicleGraphics::Setup() {
+  vehicleParts.clear();
+  if (vehicleBody) {
+    vehicleParts.push_back(vehicleBody);
+    engine::Sprite sprite = vehicleBody->sprite();
+    VehicleBodySize = {sprite.rect().width, sprite.rect().height};
+    VehicleBodySpritePPU = sprite.pixelsPerUnit();
+  }
+  for (engine::SpriteRenderer* part : vehicleBodyParts)
+    if (part) vehicleParts.push_back(part);
+  for (engine::SpriteRenderer* wheel : vehicleWheels) {
+    if (!wheel) continue;
+    engine::Rect rect = wheel->sprite().rect();
+    WheelsSize = {std::max(WheelsSize.x, rect.width), std::max(WheelsSize.y, rect.height)};
+    vehicleParts.push_back(wheel);
+  }
+  std::stable_sort(vehicleParts.begin(), vehicleParts.end(),
+                   [](const engine::SpriteRenderer* a, const engine::SpriteRenderer* b) {
+                     return a->sortingOrder < b->sortingOrder;
+                   });
+}
+
+void VehicleGraphics::SetAlpha(float alpha) {
+  for (engine::SpriteRenderer* part : vehicleParts) part->color.a = alpha;
+}
+
+engine::Vector2 VehicleGraphics::BodySizeInUnits() const {
+  if (VehicleBodySpritePPU <= 0.f) return {};
+  return VehicleBodySize / VehicleBodySpritePPU;
+}
+
+}  // namespace game

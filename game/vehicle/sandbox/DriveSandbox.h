@@ -1,0 +1,105 @@
+// The drive sandbox (`ridgeline --sandbox drive [--vehicle ID]`): spawns one car from its
+// template, stands in for the race around it (start after a short rest, death and
+// restart, finish, pause) and turns touches into pedal presses the way races do. Keys,
+// gamepads and automation reach it as pedal touches. Frame clock for input, scaled time
+// for its routines.
+#pragma once
+
+#include <map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/vehicle/TrackState.h"
+
+namespace game {
+
+class PlayerController;
+class TrackCameraController;
+
+class DriveSandbox : public engine::Component, public ITrackState {
+ public:
+  /// The car to drive; --vehicle overrides it.
+  int vehicleId = 1;
+  TrackCameraController* trackCamera = nullptr;
+  engine::GameObject* playerLayer = nullptr;
+  engine::GameObject* startMarker = nullptr;
+  engine::GameObject* finishMarker = nullptr;
+  /// Rest before the race starts, seconds.
+  float startDelay = 1.0f;
+  /// From a death (or the finish) to the restart, seconds.
+  float restartDelay = 2.6f;
+  float bringCloserTime = 1.2f;
+
+  void Fields(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  PlayerController* Player() const { return playerCar; }
+
+  bool IsTrackStarted() const override { return isTrackStarted; }
+  bool IsTrackFinished() const override { return isTrackFinished; }
+  bool IsPlayerCrossFinishLine() const override { return isPlayerCrossFinishLine; }
+  bool IsPlayerInsidePortal() const override { return isPlayerInsidePortal; }
+  bool IsPlayerCrashed() const override { return isPlayerCrashed; }
+  bool IsPaused() const override { return isPaused; }
+  bool IsSimpleTrack() const override { return true; }
+  void PlayerDied() override;
+  void PlayerExitedFromPortal() override { isPlayerInsidePortal = false; }
+
+  void PlayerCrossFinishLine();
+  void SetPause(bool paused);
+  void RestartTrack();
+
+ private:
+  void SpawnVehicle();
+  void SubscribeLog();
+  engine::Vector3 StartPosition() const;
+  void ReadPedals();
+  void ReportPosition();
+  void PressLeft(bool down);
+  void PressRight(bool down);
+  engine::Routine StartAfterRest();
+  engine::Routine AfterDeath();
+  engine::Routine AfterFinish();
+
+  PlayerController* playerCar = nullptr;
+  bool isTrackStarted = false;
+  bool isTrackFinished = false;
+  bool isPlayerCrossFinishLine = false;
+  bool isPlayerInsidePortal = false;
+  bool isPlayerCrashed = false;
+  bool isPaused = false;
+  bool wasGasPressed = false;
+  bool wasBreakPressed = false;
+  std::map<int, engine::Vector2> touches;
+  engine::RoutineHandle startRoutine;
+  float reportClock = 0.f;
+};
+
+/// The finish flag of the sandbox: crossing it ends the run.
+class DriveSandboxFinish : public engine::Component, public ITrackObjectActions {
+ public:
+  DriveSandbox* sandbox = nullptr;
+  void Fields(engine::FieldVisitor& v) override;
+  bool IsObjectActive() const override { return true; }
+  void ActionObject() override;
+};
+
+/// Keeps a background layer a fraction of the camera's motion behind, for depth.
+class DriveSandboxParallax : public engine::Component {
+ public:
+  engine::GameObject* cameraObject = nullptr;
+  /// 0 stays put, 1 moves with the camera.
+  engine::Vector2 follow{0.9f, 0.95f};
+  void Fields(engine::FieldVisitor& v) override;
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  engine::Vector3 origin;
+  engine::Vector3 cameraOrigin;
+};
+
+}  // namespace game

@@ -1,0 +1,143 @@
+// Every vehicle template of the roster: it loads, has the parts the driving model relies
+// on (two wheels back to front, the roof sensor, four effects, sprites that measure),
+// and with its tuned values it gets up to speed on the flat and climbs a 30° slope from
+// a standing start without tipping over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/EdgeCollider2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "game/vehicle/DeathController.h"
+#include "game/vehicle/VehicleFXController.h"
+#include "game/vehicle/VehicleSounds.h"
+#include "game/vehicle/sandbox/DriveSandboxVehicles.h"
+#include "tests/game/VehicleTestKit.h"
+
+using namespace vehicle_test;
+using game::DriveSandboxVehicles;
+using game::PlayerController;
+
+namespace {
+
+std::vector<int> AllIds() {
+  std::vector<int> ids;
+  for (int i = 0; i < DriveSandboxVehicles::Count(); ++i) ids.push_back(DriveSandboxVehicles::IdAt(i));
+  return ids;
+}
+
+class VehicleTemplateTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first"; }
+
+  PlayerController* Spawn(World& w, engine::Vector3 at) {
+    (void)w;
+    entity = *DriveSandboxVehicles::Find(GetParam());
+    const engine::Template* prefab = engine::Resources::LoadTemplate(entity.TemplateName);
+    EXPECT_NE(prefab, nullptr) << entity.TemplateName;
+    if (!prefab) return nullptr;
+    engine::GameObject* car = engine::Instantiate(*prefab, at, 0.f);
+    auto* player = car->GetComponent<PlayerController>();
+    EXPECT_NE(player, nullptr);
+    if (!player) return nullptr;
+    player->SetupPlayer(&entity, nullptr, nullptr);
+    player->ResetPlayer(at);
+    return player;
+  }
+
+  game::VehicleEntity entity;
+};
+
+TEST_P(VehicleTemplateTest, TheTemplateHasThePartsTheDrivingModelNeeds) {
+  World w;
+  PlayerController* p = Spawn(w, {0.f, 5.f, 0.f});
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->vehicleWheels.size(), 2u);
+  EXPECT_LT(p->vehicleWheels[0]->transform().localPosition().x, p->vehicleWheels[1]->transform().localPosition().x)
+      << "wheel 0 is the back wheel";
+  for (auto* wheel : p->vehicleWheels) {
+    ASSERT_NE(wheel->CircleCollider(), nullptr);
+    EXPECT_EQ(wheel->CircleCollider()->attachedRigidbody(), p->vehicleRigidbody);
+  }
+  EXPECT_NE(p->carGroup, nullptr);
+  EXPECT_NE(p->vehicleBodyGroup, nullptr);
+  auto* roof = p->gameObject()->GetComponentInChildren<game::DeathController>();
+  ASSERT_NE(roof, nullptr);
+  auto* sensor = roof->gameObject()->GetComponent<engine::Collider2D>();
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_TRUE(sensor->isTrigger());
+  for (auto* c : p->gameObject()->GetComponentsInChildren<engine::Collider2D>())
+    EXPECT_EQ(c->gameObject()->tag(), "Player") << c->gameObject()->Path();
+  ASSERT_NE(p->FXController, nullptr);
+  EXPECT_NE(p->FXController->smoke, nullptr);
+  EXPECT_NE(p->FXController->fire, nullptr);
+  EXPECT_NE(p->FXController->landingEffect, nullptr);
+  EXPECT_FALSE(p->FXController->explosions.empty());
+  const game::VehicleGraphics& g = p->Graphics();
+  EXPECT_GT(g.VehicleBodySize.x, g.VehicleBodySize.y) << "a car is longer than high";
+  EXPECT_GT(g.WheelsSize.x, 0.f);
+  EXPECT_EQ(g.vehicleParts.size(), 3u);
+  for (const char* path : {entity.GarageIconName.c_str(), entity.LockedIconName.c_str()})
+    EXPECT_TRUE(engine::Resources::Exists(path, engine::ResourceKind::Image)) << path;
+  EXPECT_EQ(p->engineSoundClip.path, game::VehicleSounds::EngineClipPath(entity.Type));
+}
+
+// Flat ground, then a 30 degree slope 8 units high, then flat again.
+void SlopedGround() {
+  engine::GameObject* go = engine::GameObject::Create("Ground");
+  go->SetTag("Ground");
+  auto* edge = go->AddComponent<engine::EdgeCollider2D>();
+  edge->SetOneSided(true);
+  edge->SetMaterial({0.6f, 0.f});
+  const float rise = 8.f, run = rise / std::tan(30.f * engine::math::kDeg2Rad);
+  edge->SetPoints({{-20.f, 0.f}, {60.f, 0.f}, {60.f + run, rise}, {200.f, rise}});
+}
+
+TEST_P(VehicleTemplateTest, WithItsTuningItReachesSpeedAndClimbsAThirtyDegreeSlope) {
+  World w;
+  SlopedGround();
+  PlayerController* p = Spawn(w, {0.f, 1.2f, 0.f});
+  ASSERT_NE(p, nullptr);
+  w.Seconds(1.0);
+  ASSERT_TRUE(p->IsGrounded());
+  p->OnStartLevel();
+  p->OnPressedDownRight();
+  float best = 0.f;
+  for (int i = 0; i < 200; ++i) {
+    w.Steps(1);
+    if (p->transform().position().x < 50.f) best = std::max(best, p->VehicleVelocity().Magnitude());
+  }
+  EXPECT_GT(best, 0.75f * p->MaxSpeed()) << "up to speed on the flat";
+  // Now from a standing start on the slope itself.
+  p->OnReleasedUpRight();
+  const float run = 8.f / std::tan(30.f * engine::math::kDeg2Rad);
+  p->ResetPlayer({60.f + run * 0.25f, 2.0f + 8.f * 0.25f, 0.f});
+  p->transform().SetRotation(30.f);
+  p->vehicleRigidbody->SetRotation(30.f);
+  w.Seconds(0.6);
+  p->OnStartLevel();
+  p->OnPressedDownRight();
+  float worstTilt = 0.f;
+  for (int i = 0; i < 400 && p->transform().position().x < 60.f + run + 3.f; ++i) {
+    w.Steps(1);
+    float tilt = engine::math::WrapDegrees(p->transform().rotation());
+    if (tilt > 180.f) tilt -= 360.f;
+    worstTilt = std::max(worstTilt, std::fabs(tilt));
+  }
+  EXPECT_GT(p->transform().position().x, 60.f + run + 3.f) << "over the top";
+  EXPECT_LT(worstTilt, 75.f) << "no tipping over backwards";
+  EXPECT_TRUE(p->IsALive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, VehicleTemplateTest, ::testing::ValuesIn(AllIds()),
+                         [](const auto& info) { return "Vehicle_" + std::to_string(info.param); });
+
+}  // namespace
