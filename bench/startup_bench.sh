@@ -5,11 +5,13 @@
 #   against a bare SDL2 + GL window that presents one frame, runs interleaved.
 # Usage: bench/startup_bench.sh [BUILD_DIR] [RUNS]   (default build/release, 9 runs)
 set -euo pipefail
-build=${1:-build/release}
-runs=${2:-9}
-game=$build/ridgeline
-bare=$build/bench/ridgeline_bare_window
-[ -x "$game" ] && [ -x "$bare" ] || { echo "build $build first (ridgeline, ridgeline_bare_window)" >&2; exit 1; }
+if [ "${1:-}" != "--windowed-runs" ]; then
+  build=${1:-build/release}
+  runs=${2:-9}
+  game=$build/ridgeline
+  bare=$build/bench/ridgeline_bare_window
+  [ -x "$game" ] && [ -x "$bare" ] || { echo "build $build first (ridgeline, ridgeline_bare_window)" >&2; exit 1; }
+fi
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 now_us() { date +%s%6N; }
@@ -25,6 +27,17 @@ time_to() {
   echo $((stamp - start))
 }
 
+# Inside the virtual display: the game and the bare window, interleaved.
+if [ "${1:-}" = "--windowed-runs" ]; then
+  game=$2 bare=$3 runs=$4 data=$5
+  for _ in $(seq "$runs"); do
+    rm -rf "${data:?}"/*
+    echo "game $(time_to "First frame presented" "$game" --frames 3 --windowed --log-level debug --data-dir "$data")"
+    echo "bare $(time_to "First frame presented" "$bare")"
+  done
+  exit 0
+fi
+
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
@@ -38,14 +51,7 @@ printf 'headless, process start to first stage active: median %.1f ms over %d ru
   "$(awk -v x="$h" 'BEGIN{print x/1000}')" "$runs"
 
 if command -v xvfb-run >/dev/null; then
-  export -f time_to now_us
-  xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-    game=$1 bare=$2 runs=$3 data=$4
-    for _ in $(seq "$runs"); do
-      rm -rf "$data"/*
-      echo "game $(time_to "First frame presented" "$game" --frames 3 --windowed --log-level debug --data-dir "$data")"
-      echo "bare $(time_to "First frame presented" "$bare")"
-    done' _ "$game" "$bare" "$runs" "$data" >"$data.windowed"
+  xvfb-run -a -s "-screen 0 1280x720x24" "$0" --windowed-runs "$game" "$bare" "$runs" "$data" >"$data.windowed"
   g=$(awk '$1=="game"{print $2}' "$data.windowed" | median)
   b=$(awk '$1=="bare"{print $2}' "$data.windowed" | median)
   rm -f "$data.windowed"
