@@ -44,6 +44,7 @@ void RegisterEngineFlags() {
   CommandLine::AddFlag("headless", "", "no window, no GL, no sound; fixed 1/60 s frames as fast as possible");
   CommandLine::AddFlag("frames", "N", "end the run after N frames");
   CommandLine::AddFlag("seconds", "S", "end the run after S seconds of unscaled game time");
+  CommandLine::AddFlag("fixed-frames", "", "a windowed run steps 1/60 s per frame whatever the wall clock (repeatable screenshots)");
   CommandLine::AddFlag("automation", "FILE", "run an automation script beside the game");
   CommandLine::AddFlag("resources", "DIR", "resource folder (default: resources/ beside the binary)");
   CommandLine::AddFlag("data-dir", "DIR", "folder for the player's files (default: the platform's pref path)");
@@ -235,6 +236,9 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   // A headless run that is heard (--audio) keeps real time: the device plays in real
   // seconds, and frames run faster would squeeze the game's sounds into a blur.
   const bool headlessRealTime = !window && audio.device().IsAudible();
+  // Windowed scenario tests take screenshots at moments of the game's own time; a loaded
+  // machine must not change what those moments show.
+  const bool fixedFrames = CommandLine::Has("fixed-frames");
   auto nextHeadlessFrame = Clock::now();
   while (true) {
     if (window) window->PollEvents();
@@ -256,7 +260,7 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
       }
     }
     double dt = kHeadlessFrame;
-    if (window) {
+    if (window && !fixedFrames) {
       auto now = Clock::now();
       dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
       last = now;

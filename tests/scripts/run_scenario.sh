@@ -61,7 +61,8 @@ if [ "$(header windowed | tail -n 1)" = "yes" ]; then
     exit 1
   fi
   launcher=(xvfb-run -a -s "-screen 0 1280x720x24")
-  mode=()
+  # Game time advances 1/60 s per frame, so the screenshots do not depend on the machine's load.
+  mode=(--fixed-frames)
   # The GL driver and D-Bus keep allocations until exit in sanitizer builds; they are not ours.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
