@@ -148,6 +148,8 @@ class LiftedTrack : public DynamicTrackObject {
   bool startMoving() const { return startMoving_; }
   bool startPending() const { return startPending_; }
   bool movingPause() const { return movingPause_; }
+  /// Seconds of motion since the last start (restarts only with a new start).
+  float elapsedSinceStart() const { return timeElapsedSinceStartMoving; }
   BaseLiftMoving* liftPosition() const { return liftPosition_.get(); }
   const std::vector<WarningLight*>& lights() const { return lights_; }
 
