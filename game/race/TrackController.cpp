@@ -299,7 +299,14 @@ void TrackController::ReadPedals() {
   }
   for (const engine::Touch& t : current) {
     const bool isLeft = t.position.x < half;
-    switch (t.phase) {
+    // A finger put down while pedals were not read (the countdown, a pause, a hint) counts
+    // as put down now, so holding the gas through the starting light drives at green.
+    const bool unseen = !touches.contains(t.fingerId);
+    const engine::TouchPhase phase =
+        unseen && (t.phase == engine::TouchPhase::Moved || t.phase == engine::TouchPhase::Stationary)
+            ? engine::TouchPhase::Began
+            : t.phase;
+    switch (phase) {
       case engine::TouchPhase::Began:
         touches[t.fingerId] = t.position;
         isLeft ? PressLeft(true) : PressRight(true);
