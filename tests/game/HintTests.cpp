@@ -6,6 +6,8 @@
 #include "TrackRaceFake.h"
 
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/core/Prefab.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -315,6 +317,39 @@ TEST_F(PedalHintTest, TheDrivingLockGoesWithTheOverlay) {
   EXPECT_EQ(TutorialController::instance, nullptr);
   EXPECT_FALSE(GlobalGameController::IsLockedDrivingControl());
   EXPECT_FALSE(TutorialController::ShowHint(ETutorialHint::GAS_CONTROL)) << "nothing without an overlay";
+}
+
+}  // namespace
+
+namespace {
+
+// The templates the track scenes place: tagged for the car, triggered, with their pictures.
+TEST(HintTemplates, TheTrackTemplatesCarryTheirHintObjects) {
+  engine::Engine engine;
+  const std::filesystem::path previousRoot = engine::Resources::Root();
+  ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
+  struct Case {
+    const char* path;
+    const char* tag;
+  };
+  for (const Case c : {Case{"Prefabs/Track/TrackHint", "TrackHint"}, Case{"Prefabs/Track/TrackRoadSignHint", "TrackRoadSignHint"}}) {
+    SCOPED_TRACE(c.path);
+    const engine::Template* prefab = engine::Resources::LoadTemplate(c.path);
+    ASSERT_NE(prefab, nullptr);
+    engine::GameObject* go = engine::Instantiate(*prefab);
+    EXPECT_EQ(go->tag(), c.tag);
+    EXPECT_NE(go->GetComponent<ITrackObjectActions>(), nullptr);
+    const auto* trigger = go->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger());
+    const auto* picture = go->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(engine::Resources::LoadAsset(picture->spritePath.path, engine::ResourceKind::Image).empty());
+    if (auto* sign = go->GetComponent<TrackRoadSignHintObject>()) {
+      EXPECT_EQ(sign->hintCollider, trigger);
+    }
+  }
+  engine::Resources::SetRoot(previousRoot);
 }
 
 }  // namespace
