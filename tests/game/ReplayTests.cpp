@@ -314,12 +314,25 @@ TEST_F(ReplayTest, TheReplayFileIsCompactJsonOfIntegers) {
   ASSERT_EQ(partial.curves.size(), 1u);
   EXPECT_EQ(partial.curves[0].item[0].x, 7);
   EXPECT_EQ(partial.curves[0].item[0].type, EPositionType::Moving);
+  // Escaped keys and null values, as any JSON writer may produce them.
+  const Trajectories escaped = Trajectories::FromJson(R"({"vehicle\u0049d":4,"finishTime":null,"curves":[{"item":null},{"i\u0074em":[{"\u0078":-3}]}]})");
+  EXPECT_EQ(escaped.vehicleId, 4);
+  EXPECT_EQ(escaped.finishTime, 0);
+  ASSERT_EQ(escaped.curves.size(), 2u);
+  EXPECT_TRUE(escaped.curves[0].item.empty());
+  EXPECT_EQ(escaped.curves[1].item.at(0).x, -3);
+  // Unknown values nested far deeper than any replay are refused, not followed down the stack.
+  const std::string deep = R"({"note":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_THROW(Trajectories::FromJson(deep), std::runtime_error);
 }
 
 TEST_F(ReplayTest, AnUnreadableReplayIsKeptAsideAndTheRaceGoesOn) {
   const char* bad[] = {"not json", R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"x":1})", R"({"curves":5})",
                        R"({"vehicleId":"two"})", R"([1,2])", R"({"curves":[{"item":[{"x":1.5}]}]})",
-                       R"({"curves":[{"item":[{"x":4294967296}]}]})"};
+                       R"({"curves":[{"item":[{"x":4294967296}]}]})", R"({"curves":[{"item":[{"time":99999999999999999999}]}]})",
+                       R"({"curves":[]} trailing)", R"({"curves":[{"item":[{"x":"1"}]}]})", R"({"curves":[{"item":[{"x":true}]}]})",
+                       R"({"curves":[{"item":[{"x":1e3}]}]})", R"({"note":"unterminated)", R"({"curves":[,]})", R"({"a" 1})",
+                       R"({"vehicleId":01x})", R"({"note":"bad \q escape"})"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     fs::remove_all(dir_ / "home" / "Data" / "Replay");
