@@ -19,9 +19,13 @@ namespace game::Replay {
 
 RIDGELINE_COMPONENT(VehicleTracker);
 
-void VehicleTracker::Awake() { instance = this; }
+void VehicleTracker::Awake() {
+  instance = this;
+  TrackRecorderLink::SetCurrent(this);
+}
 
 void VehicleTracker::OnDestroy() {
+  TrackRecorderLink::ClearCurrent(this);
   Unsubscribe();
   if (carController) carController->onVehicleDestroyed.RemoveAll(this);
   if (instance == this) instance = nullptr;

@@ -70,7 +70,7 @@ class GoalsTest : public ProfileTest {
     else car->onForwardBackRotated.Raise();
   }
   void Finish(TrackGoalsController* goals, int64_t raceTicks) {
-    goals->SetTrackTime(raceTicks);
+    goals->SetTrackTimeTicks(raceTicks);
     goals->CheckGoalsAfterFinish();
   }
 

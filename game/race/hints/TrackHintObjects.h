@@ -8,7 +8,6 @@
 
 #include "game/catalog/TrackAssets.h"
 #include "game/track_objects/BaseTrackObject.h"
-#include "game/vehicle/TrackState.h"
 
 namespace engine {
 class BoxCollider2D;
@@ -17,13 +16,11 @@ class BoxCollider2D;
 namespace game {
 
 /// Its object is tagged "TrackHint".
-class TrackHintObject : public StaticTrackObject, public ITrackObjectActions {
+class TrackHintObject : public StaticTrackObject {
  public:
   ETrackHint hint = ETrackHint::NONE;
 
   void Fields(engine::FieldVisitor& v) override;
-  bool IsObjectActive() const override { return IsActive(); }
-  void ActionObject() override { BaseTrackObject::ActionObject(); }
 
  protected:
   void OnActionObject() override;
@@ -32,7 +29,7 @@ class TrackHintObject : public StaticTrackObject, public ITrackObjectActions {
 };
 
 /// Its object is tagged "TrackRoadSignHint".
-class TrackRoadSignHintObject : public StaticTrackObject, public ITrackObjectActions {
+class TrackRoadSignHintObject : public StaticTrackObject {
  public:
   engine::BoxCollider2D* hintCollider = nullptr;
   /// Localisation key of the message.
@@ -43,8 +40,6 @@ class TrackRoadSignHintObject : public StaticTrackObject, public ITrackObjectAct
   float fadeHintAnimDelay = 1.f;
 
   void Fields(engine::FieldVisitor& v) override;
-  bool IsObjectActive() const override { return IsActive(); }
-  void ActionObject() override { BaseTrackObject::ActionObject(); }
 
  protected:
   void OnActionObject() override;
