@@ -211,6 +211,7 @@ TEST_F(ReplayTest, AGhostWaitsForItsAttemptsStartAndAdvancesOneSampleAStep) {
   Step(Seconds(2.0), 81.f);  // the clock did not move (paused strategy timer)
   EXPECT_EQ(ghost.CurveIndex(), 2);
   Step(Seconds(2.02), 82.f);
+  EXPECT_EQ(ghost.CurveIndex(), 3);
   Step(Seconds(2.04), 83.f);
   Step(Seconds(2.06), 84.f);
   EXPECT_EQ(ghost.CurveIndex(), 4) << "held at the last sample";
@@ -221,6 +222,19 @@ TEST_F(ReplayTest, AGhostWaitsForItsAttemptsStartAndAdvancesOneSampleAStep) {
   Respawn();
   Step(Seconds(0.5), 90.f);
   EXPECT_FALSE(ghost.IsVisible());
+}
+
+TEST_F(ReplayTest, AGhostCatchesUpWithAClockThatJumpedPastItsSamples) {
+  ASSERT_TRUE(ReplayStorage::Save("Track_12", Stored(Seconds(9.0), {{Seconds(0.02), 20}})));
+  tracker->Init("Track_12", &car->transform(), 1);
+  const VehicleReplay& ghost = tracker->Replays()->at(0);
+  Step(Seconds(0.02), 10.f);
+  EXPECT_EQ(ghost.CurveIndex(), 2);
+  Step(Seconds(0.16), 11.f);  // a slow frame: the clock is at the eighth sample's time
+  EXPECT_EQ(ghost.CurveIndex(), 7);
+  EXPECT_FLOAT_EQ(ghost.Vehicle()->position().x, 107.f);
+  Step(Seconds(0.18), 12.f);
+  EXPECT_EQ(ghost.CurveIndex(), 8);
 }
 
 TEST_F(ReplayTest, NothingIsRecordedWhilePausedOrBeforeTheCarIsPlaced) {
