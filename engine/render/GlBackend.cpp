@@ -200,6 +200,11 @@ void GlBackend::Bind(const Texture& t) {
   glBindTexture(GL_TEXTURE_2D, t.gpuHandle_);
   if (t.gpuVersion_ == t.version()) return;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (t.pixels_.empty()) {
+    // Dropped after an earlier upload to a backend that has since gone: nothing to send.
+    Log::Warning("Texture " + t.name() + " has no pixels left to upload");
+    t.pixels_.assign(static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) * 4, 0);
+  }
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
   const GLint wrap = t.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -212,6 +217,8 @@ void GlBackend::Bind(const Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
   t.gpuVersion_ = t.version();
+  // The driver keeps its own copy; holding ours too would double every texture's memory.
+  std::vector<uint8_t>().swap(t.pixels_);
 }
 
 void GlBackend::Apply(const Program& p, const Material& m) {

@@ -102,6 +102,7 @@ Texture::~Texture() {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+  if (pixels_.empty()) return {0.f, 0.f, 0.f, 0.f};
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
@@ -111,8 +112,9 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixels(std::span<const uint8_t> rgba) {
-  if (rgba.size() != pixels_.size()) {
-    Log::Error("Texture " + name_ + ": SetPixels needs " + std::to_string(pixels_.size()) + " bytes, got " +
+  const size_t expected = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  if (rgba.size() != expected) {
+    Log::Error("Texture " + name_ + ": SetPixels needs " + std::to_string(expected) + " bytes, got " +
                std::to_string(rgba.size()));
     return;
   }

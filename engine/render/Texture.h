@@ -67,6 +67,9 @@ class Texture {
   void SetPixels(std::span<const uint8_t> rgba);
   /// Changes with every SetPixels, so backends know when to upload again.
   uint64_t version() const { return version_; }
+  /// False once a GPU backend holds the only copy (see GlBackend::Bind); GetPixel then
+  /// reads transparent black.
+  bool hasCpuPixels() const { return !pixels_.empty() || width_ == 0 || height_ == 0; }
 
  private:
   friend class GlBackend;
@@ -80,7 +83,8 @@ class Texture {
   bool placeholder_ = false;
   bool vector_ = false;
   float scale_ = 1.f;
-  std::vector<uint8_t> pixels_;
+  // Mutable: the GL backend drops this copy once the driver has its own.
+  mutable std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
   // Owned by the backend that uploaded the texture.
   mutable RenderBackend* gpuOwner_ = nullptr;

@@ -15,8 +15,10 @@ namespace engine {
 
 class TextureCache {
  public:
-  /// Largest side of a rasterised SVG; larger requests are scaled down to fit.
-  static constexpr int kMaxSvgSide = 4096;
+  /// Largest side of a rasterised SVG; larger requests are scaled down to fit. 2048 is
+  /// sharper than a phone screen's width needs for any layer, at a quarter of the memory
+  /// of 4096 per raster (a zooming camera keeps a few sizes of each background).
+  static constexpr int kMaxSvgSide = 2048;
 
   Texture* Load(std::string_view path, TextureWrap wrap, float svgScale);
   Texture* LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap);
