@@ -17,7 +17,9 @@
 #include "engine/ui/Text.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackCameraController.h"
-#include "game/vehicle/sandbox/DriveSandboxVehicles.h"
+#include "engine/platform/Application.h"
+#include "game/catalog/LocalizedAssets.h"
+#include "game/flow/GlobalConstantsController.h"
 
 namespace game {
 
@@ -47,12 +49,28 @@ void DriveSandbox::Fields(engine::FieldVisitor& v) {
   v("bringCloserTime", bringCloserTime);
 }
 
+// The sandbox skips the start-up, so it loads what the car needs the same way: the
+// constants, the texts (for the car's name) and the vehicle catalogue, whose load
+// measures every car template.
+bool DriveSandbox::LoadCatalogues() {
+  try {
+    if (GlobalConstantsController::instance) GlobalConstantsController::Load();
+    if (!LocalizedAssets::isLoaded()) LocalizedAssets::Load();
+    if (!VehicleAssets::IsLoaded()) VehicleAssets::Load();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Drive: cannot load the game data: ") + e.what());
+    return false;
+  }
+  if (GlobalConstantsController::Constants().VehicleTrackScale <= 0.f) {
+    engine::Log::Error("Drive: \"Data/Constants\" has no VehicleTrackScale");
+    return false;
+  }
+  return true;
+}
+
 void DriveSandbox::Awake() {
   TrackState::SetCurrent(this);
-  // The sandbox runs without the start-up, so the tuning record may still be empty.
-  if (GlobalConstantsController::Constants().VehicleTrackScale <= 0.f)
-    GlobalConstantsController::SetConstants(
-        DriveSandboxVehicles::WithVehicleConstants(GlobalConstantsController::Constants()));
+  isReady = LoadCatalogues();
   if (engine::CommandLine::Has("vehicle")) {
     long long id = 0;
     if (auto error = engine::CommandLine::GetInt("vehicle", id)) {
@@ -76,8 +94,18 @@ void DriveSandbox::OnDestroy() {
 }
 
 void DriveSandbox::Start() {
-  SpawnVehicle();
+  if (isReady) SpawnVehicle();
+  if (!playerCar) {
+    engine::Log::Error("Drive: no car to drive, quitting");
+    engine::Application::Quit();
+    return;
+  }
   RestartTrack();
+}
+
+std::string DriveSandbox::VehicleName(const VehicleEntity& entity) {
+  std::string name = LocalizedAssets::GetLocaleByKeyRaw(entity.LocName, ELanguage::ENGLISH);
+  return name.empty() ? entity.LocName : name;
 }
 
 engine::Vector3 DriveSandbox::StartPosition() const {
@@ -85,12 +113,12 @@ engine::Vector3 DriveSandbox::StartPosition() const {
 }
 
 void DriveSandbox::SpawnVehicle() {
-  std::optional<VehicleEntity> entity = DriveSandboxVehicles::Find(vehicleId);
+  const VehicleEntity* entity = VehicleAssets::GetVehicleEntity(vehicleId);
   if (!entity) {
-    engine::Log::Error("Drive: no vehicle with id " + std::to_string(vehicleId) + " (ids 1-" +
-                       std::to_string(DriveSandboxVehicles::Count()) + "); driving vehicle 1");
-    vehicleId = 1;
-    entity = DriveSandboxVehicles::Find(1);
+    std::string ids;
+    for (int32_t id : VehicleAssets::GetVehiclesIds()) ids.append(ids.empty() ? "" : " ").append(std::to_string(id));
+    engine::Log::Error("Drive: no vehicle with id " + std::to_string(vehicleId) + " in the catalogue (ids: " + ids + ")");
+    return;
   }
   const engine::Template* prefab = engine::Resources::LoadTemplate(entity->TemplateName);
   if (!prefab) {
@@ -106,11 +134,11 @@ void DriveSandbox::SpawnVehicle() {
     engine::Log::Error("Drive: " + entity->TemplateName + " has no PlayerController");
     return;
   }
-  playerCar->SetupPlayer(&*entity, startMarker ? &startMarker->transform() : nullptr,
+  playerCar->SetupPlayer(entity, startMarker ? &startMarker->transform() : nullptr,
                          finishMarker ? &finishMarker->transform() : nullptr);
   if (trackCamera) trackCamera->SetTarget(playerCar);
   SubscribeLog();
-  Say("vehicle " + std::to_string(vehicleId) + " " + DriveSandboxVehicles::Name(vehicleId) + " on the road");
+  Say("vehicle " + std::to_string(vehicleId) + " " + VehicleName(*entity) + " on the road");
 }
 
 // Log lines let automation scripts wait for what happens on the road.

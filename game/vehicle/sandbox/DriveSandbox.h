@@ -6,9 +6,11 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/catalog/VehicleAssets.h"
 #include "game/vehicle/TrackState.h"
 
 namespace engine {
@@ -57,6 +59,8 @@ class DriveSandbox : public engine::Component, public ITrackState {
   void RestartTrack();
 
  private:
+  bool LoadCatalogues();
+  static std::string VehicleName(const VehicleEntity& entity);
   void SpawnVehicle();
   void SubscribeLog();
   engine::Vector3 StartPosition() const;
@@ -69,6 +73,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   engine::Routine AfterFinish();
 
   PlayerController* playerCar = nullptr;
+  bool isReady = false;
   bool isTrackStarted = false;
   bool isTrackFinished = false;
   bool isPlayerCrossFinishLine = false;

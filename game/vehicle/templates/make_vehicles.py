@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Generates the car templates, their SVG art, menu icons, the tuning table and the
-drive sandbox's vehicle table from one description of the 22 vehicles.
+"""Generates the car templates, their SVG art and menu icons from one description of the
+22 vehicles, and writes their tuned physics into the vehicle table and the vehicle
+constants into the constants file.
 
 Usage: python3 game/vehicle/templates/make_vehicles.py REPO_ROOT
-Writes content/resources/Prefabs/Vehicles/, content/resources/Vehicles/,
-content/resources/UI/Vehicles/, content/data/VehicleTuning.json and the table in
-game/vehicle/sandbox/DriveSandboxVehicles.cpp. Edit the roster, shapes or physics here
-and run it again rather than editing its outputs by hand."""
-import json, math, os, sys
+Writes content/resources/Prefabs/Vehicles/, content/resources/Vehicles/ and
+content/resources/UI/Vehicles/; updates the physics fields of every record in
+content/data/Vehicles.json (other fields, such as unlock rules, stay as they are) and the
+vehicle keys of content/data/Constants.json. Edit the roster, shapes or physics here and
+run it again rather than editing its outputs by hand."""
+import json, math, os, re, sys
 
 ROOT = sys.argv[1]
 PPU = 100  # pixels per world unit of every car sprite
@@ -77,6 +79,11 @@ PHYS = {
     "SPORT_CAR":  dict(mass=7.5,  accel=17.5, speed=24.0, torque=6.0, maxAng=350, lin=0.15, ang=1.6, grav=1.10, fb=0.55, ff=0.45, bounce=0.03, brake=0.52),
     "MUSCLE_CAR": dict(mass=10.0, accel=18.0, speed=22.5, torque=8.0, maxAng=300, lin=0.16, ang=1.8, grav=1.15, fb=0.60, ff=0.50, bounce=0.05, brake=0.48),
 }
+# The vehicle keys of "Data/Constants": scale, flight, landing and portal timings (seconds).
+VEHICLE_CONSTANTS = {"VehicleTrackScale": 1.0, "VehicleRotateDelay": 0.3, "VehicleRotateAfterPortalDelay": 0.25,
+                     "VehicleGravityScaleDelay": 0.35, "VehicleFlightHideEffectsDelay": 0.6,
+                     "VehicleTouchedGroundDelay": 0.2, "TimeMovementIntoPortal": 0.25,
+                     "TimeMovementBetweenPortal": 0.35}
 RARITY_BONUS = {"SIMPLE": 1.0, "RARE": 1.05, "EPIC": 1.1, "LEGENDARY": 1.15, "SECRET": 1.08}
 
 
@@ -408,7 +415,6 @@ def main():
         os.makedirs(d, exist_ok=True)
     fx_svgs(os.path.join(dirs["art"], "FX"))
     tuning = {}
-    cpp_rows = []
     for vid, name, type_, rarity, colour, accent in ROSTER:
         g = geometry(vid, type_)
         phys = physics(type_, rarity, vid)
@@ -425,27 +431,40 @@ def main():
                             "TemplateName": f"Prefabs/Vehicles/Vehicle_{vid}",
                             "GarageIconName": f"UI/Vehicles/Vehicle_{vid}", "LockedIconName": f"UI/Vehicles/Vehicle_{vid}_Locked",
                             **phys}
-        cpp_rows.append((vid, name, type_, rarity, phys))
-    doc = {"Constants": {"VehicleTrackScale": 1.0, "VehicleRotateDelay": 0.3, "VehicleRotateAfterPortalDelay": 0.25,
-                         "VehicleGravityScaleDelay": 0.35, "VehicleFlightHideEffectsDelay": 0.6, "VehicleTouchedGroundDelay": 0.2,
-                         "TimeMovementIntoPortal": 0.25, "TimeMovementBetweenPortal": 0.35},
-           "Vehicles": tuning}
-    os.makedirs(os.path.join(ROOT, "content/data"), exist_ok=True)
-    with open(os.path.join(ROOT, "content/data/VehicleTuning.json"), "w") as f:
-        json.dump(doc, f, indent=2)
-        f.write("\n")
-    # The sandbox's own copy until the catalogue is merged.
-    lines = []
-    for vid, name, type_, rarity, p in cpp_rows:
-        lines.append(f'    {{{vid}, "{name}", EVehicleType::{type_}, EVehicleRarity::{rarity}, {p["AccelerationForce"]}f, {p["Torque"]}f, '
-                     f'{p["SpeedLimit"]}f, {float(p["MaxAngularVelocity"])}f, {p["Mass"]}f, {p["LinearDrag"]}f, {p["AngularDrag"]}f, '
-                     f'{p["GravityScale"]}f, {p["ForwardWheelFriction"]}f, {p["BackWheelFriction"]}f, {p["WheelBouncing"]}f, {p["BreakingForce"]}f}},')
-    table = os.path.join(ROOT, "game/vehicle/sandbox/DriveSandboxVehicles.cpp")
-    text = open(table).read()
-    head = "constexpr Row kRows[] = {\n"
-    start = text.index(head) + len(head)
-    end = text.index("};\n", start)
-    open(table, "w").write(text[:start] + "\n".join(lines) + "\n" + text[end:])
+    write_vehicle_table(os.path.join(ROOT, "content/data/Vehicles.json"), tuning)
+    write_constants(os.path.join(ROOT, "content/data/Constants.json"))
 
+
+PHYSICS_KEYS = ["AccelerationForce", "Torque", "SpeedLimit", "MaxAngularVelocity", "Mass", "LinearDrag",
+                "AngularDrag", "GravityScale", "ForwardWheelFriction", "BackWheelFriction", "WheelBouncing",
+                "BreakingForce"]
+
+
+def write_vehicle_table(path, tuning):
+    """Puts the physics into each record, one record a line as the table is kept."""
+    records = json.load(open(path, encoding="utf-8"))
+    for record in records:
+        values = tuning.get(str(record["Id"]))
+        if not values:
+            continue
+        for key in ("Type", "Rarity", "TemplateName", "GarageIconName", "LockedIconName"):
+            record[key] = values[key]
+        record["_name"] = values["Name"]
+        for key in PHYSICS_KEYS:
+            record[key] = values[key]
+    lines = ["  " + json.dumps(r, ensure_ascii=False) for r in records]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("[\n" + ",\n".join(lines) + "\n]\n")
+
+
+def write_constants(path):
+    """Sets the vehicle keys in place, leaving the file's layout and other keys alone."""
+    text = open(path, encoding="utf-8").read()
+    for key, value in VEHICLE_CONSTANTS.items():
+        text, n = re.subn(r'("%s":\s*)[-0-9.eE]+' % key, lambda m: m.group(1) + json.dumps(value), text)
+        if n != 1:
+            sys.exit(f"{path}: expected one {key}, found {n}")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 main()
