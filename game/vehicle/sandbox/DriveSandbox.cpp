@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackCameraController.h"
+#include "game/vehicle/sandbox/DriveSandboxGround.h"
 #include "engine/platform/Application.h"
 #include "game/catalog/LocalizedAssets.h"
 #include "game/flow/GlobalConstantsController.h"
@@ -25,7 +26,6 @@ namespace game {
 
 RIDGELINE_COMPONENT(DriveSandbox);
 RIDGELINE_COMPONENT(DriveSandboxFinish);
-RIDGELINE_COMPONENT(DriveSandboxParallax);
 RIDGELINE_COMPONENT(DriveSandboxReadout);
 
 namespace {
@@ -44,6 +44,7 @@ void DriveSandbox::Fields(engine::FieldVisitor& v) {
   v("playerLayer", playerLayer);
   v("startMarker", startMarker);
   v("finishMarker", finishMarker);
+  v("ground", ground);
   v("startDelay", startDelay);
   v("restartDelay", restartDelay);
   v("bringCloserTime", bringCloserTime);
@@ -101,6 +102,7 @@ void DriveSandbox::Start() {
     return;
   }
   RestartTrack();
+  if (ground) ground->CreateBackground();
 }
 
 std::string DriveSandbox::VehicleName(const VehicleEntity& entity) {
@@ -335,22 +337,6 @@ void DriveSandboxFinish::Fields(engine::FieldVisitor& v) { v("sandbox", sandbox)
 
 void DriveSandboxFinish::ActionObject() {
   if (sandbox) sandbox->PlayerCrossFinishLine();
-}
-
-void DriveSandboxParallax::Fields(engine::FieldVisitor& v) {
-  v("cameraObject", cameraObject);
-  v("follow", follow);
-}
-
-void DriveSandboxParallax::Start() {
-  origin = transform().position();
-  if (cameraObject) cameraOrigin = cameraObject->transform().position();
-}
-
-void DriveSandboxParallax::LateUpdate() {
-  if (!cameraObject) return;
-  const engine::Vector3 moved = cameraObject->transform().position() - cameraOrigin;
-  transform().SetPosition({origin.x + moved.x * follow.x, origin.y + moved.y * follow.y, origin.z});
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ class Text;
 
 namespace game {
 
+class DriveSandboxGround;
 class PlayerController;
 class TrackCameraController;
 
@@ -30,6 +31,8 @@ class DriveSandbox : public engine::Component, public ITrackState {
   engine::GameObject* playerLayer = nullptr;
   engine::GameObject* startMarker = nullptr;
   engine::GameObject* finishMarker = nullptr;
+  /// The course; its background is made once the camera stands at the start.
+  DriveSandboxGround* ground = nullptr;
   /// Rest before the race starts, seconds.
   float startDelay = 1.0f;
   /// From a death (or the finish) to the restart, seconds.
@@ -112,21 +115,6 @@ class DriveSandboxFinish : public engine::Component, public ITrackObjectActions 
   void Fields(engine::FieldVisitor& v) override;
   bool IsObjectActive() const override { return true; }
   void ActionObject() override;
-};
-
-/// Keeps a background layer a fraction of the camera's motion behind, for depth.
-class DriveSandboxParallax : public engine::Component {
- public:
-  engine::GameObject* cameraObject = nullptr;
-  /// 0 stays put, 1 moves with the camera.
-  engine::Vector2 follow{0.9f, 0.95f};
-  void Fields(engine::FieldVisitor& v) override;
-  void Start() override;
-  void LateUpdate() override;
-
- private:
-  engine::Vector3 origin;
-  engine::Vector3 cameraOrigin;
 };
 
 }  // namespace game

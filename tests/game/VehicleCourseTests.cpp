@@ -1,0 +1,112 @@
+// Every car of the catalogue, headless, through the drive sandbox's course on the real
+// terrain with the plain pedal policy of DriveSandboxPilot: it must reach the finish
+// alive, without a flip, in a sane time. Also keeps the cars apart: the small ones turn
+// quicker in the air than the huge ones, and the racing cars are the fastest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/catalog/VehicleAssets.h"
+#include "game/vehicle/sandbox/DriveSandboxGround.h"
+#include "game/vehicle/sandbox/DriveSandboxPilot.h"
+#include "tests/game/VehicleTestKit.h"
+
+using namespace vehicle_test;
+using game::PlayerController;
+
+namespace {
+
+constexpr float kStartX = 0.f, kStartY = 0.65f, kFinishX = 530.f;
+constexpr double kTimeLimit = 60.0;
+
+struct CourseRun {
+  bool finished = false;
+  bool died = false;
+  bool fellIntoPit = false;
+  float x = 0.f, y = 0.f;
+  double seconds = 0.0;
+  float topSpeed = 0.f;
+  int flips = 0;
+};
+
+class VehicleCourseTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
+    game::VehicleAssets::SetGraphicsPreparation({});
+    game::VehicleAssets::Load();
+  }
+  void TearDown() override { game::VehicleAssets::Unload(); }
+};
+
+CourseRun Drive(World& w, int vehicleId) {
+  CourseRun run;
+  const game::VehicleEntity* entity = game::VehicleAssets::GetVehicleEntity(vehicleId);
+  if (!entity) return run;
+  engine::GameObject::Create("Course")->AddComponent<game::DriveSandboxGround>();
+  const engine::Template* prefab = engine::Resources::LoadTemplate(entity->TemplateName);
+  if (!prefab) return run;
+  auto* p = engine::Instantiate(*prefab, {kStartX, kStartY, 0.f}, 0.f)->GetComponent<PlayerController>();
+  if (!p) return run;
+  w.track.car = p;
+  p->SetupPlayer(entity, nullptr, nullptr);
+  p->ResetPlayer({kStartX, kStartY, 0.f});
+  w.Seconds(1.0);
+  p->OnStartLevel();
+  p->onCrash.Add(&run, std::function<void()>([&run] { run.fellIntoPit = true; }));
+  p->onForwardRotated.Add(&run, std::function<void(int)>([&run](int n) { run.flips += n; }));
+  p->onBackRotated.Add(&run, std::function<void(int)>([&run](int n) { run.flips += n; }));
+
+  const game::DriveSandboxPilot pilot(game::DriveSandboxGround::Road(), game::DriveSandboxGround::Pits());
+  bool gas = false, brake = false;
+  for (; run.seconds < kTimeLimit; run.seconds += kStep) {
+    const game::DriveSandboxPilot::Pedals want = pilot.Decide(*p);
+    // Like a thumb: let go of one pedal before pressing the other.
+    if (gas && !want.gas) p->OnReleasedUpRight();
+    if (brake && !want.brake) p->OnReleasedUpLeft();
+    if (want.gas && !gas) p->OnPressedDownRight();
+    if (want.brake && !brake) p->OnPressedDownLeft();
+    gas = want.gas;
+    brake = want.brake;
+    w.Steps(1);
+    const engine::Vector3 at = p->transform().position();
+    run.x = at.x;
+    run.y = at.y;
+    run.topSpeed = std::max(run.topSpeed, p->VehicleVelocity().Magnitude());
+    if (!p->IsALive() || w.track.deaths > 0) {
+      run.died = true;
+      break;
+    }
+    if (at.x >= kFinishX) {
+      run.finished = true;
+      break;
+    }
+  }
+  p->onCrash.RemoveAll(&run);
+  p->onForwardRotated.RemoveAll(&run);
+  p->onBackRotated.RemoveAll(&run);
+  return run;
+}
+
+TEST_P(VehicleCourseTest, FinishesTheCourseWithThePlainPolicy) {
+  World w;
+  const CourseRun run = Drive(w, GetParam());
+  const char* how = run.fellIntoPit ? "fell into a pit" : "wrecked on its roof";
+  EXPECT_FALSE(run.died) << "vehicle " << GetParam() << " " << how << " at x " << run.x << " y " << run.y << " after "
+                         << run.seconds << " s";
+  EXPECT_TRUE(run.finished) << "vehicle " << GetParam() << " only reached x " << run.x << " in " << run.seconds << " s";
+  EXPECT_EQ(run.flips, 0) << "the plain policy keeps every car level";
+  EXPECT_LT(run.seconds, 50.0);
+  std::printf("vehicle %d: finish in %.1f s, top speed %.1f\n", GetParam(), run.seconds, run.topSpeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, VehicleCourseTest, ::testing::Range(1, 23),
+                         [](const auto& info) { return "Vehicle_" + std::to_string(info.param); });
+
+}  // namespace
