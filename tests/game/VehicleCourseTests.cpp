@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -49,6 +50,9 @@ CourseRun Drive(World& w, int vehicleId) {
   CourseRun run;
   const game::VehicleEntity* entity = game::VehicleAssets::GetVehicleEntity(vehicleId);
   if (!entity) return run;
+  // The game's own vehicle constants, as the sandbox and the races load them.
+  engine::GameObject::Create("Constants")->AddComponent<game::GlobalConstantsController>();
+  game::GlobalConstantsController::Load();
   engine::GameObject::Create("Course")->AddComponent<game::DriveSandboxGround>();
   const engine::Template* prefab = engine::Resources::LoadTemplate(entity->TemplateName);
   if (!prefab) return run;
@@ -78,6 +82,8 @@ CourseRun Drive(World& w, int vehicleId) {
     const engine::Vector3 at = p->transform().position();
     run.x = at.x;
     run.y = at.y;
+    if (std::getenv("COURSE_TRACE") && at.x > std::atof(std::getenv("COURSE_TRACE")) && static_cast<int>(run.seconds / kStep) % 5 == 0)
+      std::printf("t %.2f x %.1f y %.1f a %.0f w %.0f v %.1f %s %s%s\n", run.seconds, at.x, at.y, engine::math::WrapDegrees(p->transform().rotation()), p->vehicleRigidbody->angularVelocity(), p->VehicleVelocity().Magnitude(), p->IsGrounded() ? "G" : "air", gas ? "gas" : "", brake ? "brake" : "");
     run.topSpeed = std::max(run.topSpeed, p->VehicleVelocity().Magnitude());
     if (!p->IsALive() || w.track.deaths > 0) {
       run.died = true;

@@ -45,6 +45,22 @@ class Profile {
       points.emplace_back(x, from.y + amplitude * 0.5f * (1.f - std::cos(twoPi * u)));
     }
   }
+  /// A curve from the last point to (toX, toY) that leaves with the road's present slope
+  /// and arrives with `endSlope`: no kink at either end.
+  void Bend(float toX, float toY, float endSlope = 0.f, float step = 1.f) {
+    const Vector2 from = points.back();
+    const Vector2 before = points.size() > 1 ? points[points.size() - 2] : from - Vector2{1.f, 0.f};
+    const float width = toX - from.x;
+    const float m0 = (from.y - before.y) / (from.x - before.x) * width, m1 = endSlope * width;
+    const int n = std::max(1, static_cast<int>(std::ceil(width / step)));
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n);
+      const float t2 = t * t, t3 = t2 * t;
+      const float y = (2.f * t3 - 3.f * t2 + 1.f) * from.y + (t3 - 2.f * t2 + t) * m0 + (-2.f * t3 + 3.f * t2) * toY +
+                      (t3 - t2) * m1;
+      points.emplace_back(from.x + width * t, y);
+    }
+  }
   /// Goes on across a pit: the far rim at `toY`, `width` further on.
   void Gap(float width, float toY) { points.emplace_back(points.back().x + width, toY); }
 
@@ -67,8 +83,9 @@ std::vector<Vector2> DriveSandboxGround::Road() {
   p.Line(199.f, 9.f, 2.f);
   p.Line(200.f, 9.1f);
   p.Line(215.f, 14.5f, 1.f, false);     // the kicker of the jump, straight to its lip
-  p.Gap(18.f, 10.f);                    // the pit under the jump, landing a little lower
-  p.Line(270.f, 4.f);                   // the landing slope
+  p.Gap(18.f, 11.f);                    // the pit under the jump, landing a little lower
+  p.Line(254.f, 4.f, 1.f, false);       // the landing ramp, steep enough to meet a falling car
+  p.Bend(276.f, 4.f);                   // and out of it without a kink
   p.Line(300.f, 4.f, 2.f);
   p.Gap(6.f, 4.f);                      // the narrow pit the plank bridges
   p.Line(340.f, 4.f, 2.f);

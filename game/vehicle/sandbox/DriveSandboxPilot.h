@@ -27,7 +27,7 @@ class DriveSandboxPilot {
   /// How far ahead crests are looked for, in seconds at the present speed.
   float lookAheadSeconds = 0.8f;
   /// In the air, tilts within this many degrees of level are left alone.
-  float levelTolerance = 8.f;
+  float levelTolerance = 4.f;
 
   Pedals Decide(const PlayerController& car) const;
   Pedals Decide(engine::Vector2 position, engine::Vector2 velocity, float angleDegrees, float angularVelocity,
