@@ -2,6 +2,7 @@
 // terrain with the plain pedal policy of DriveSandboxPilot: it must reach the finish
 // alive, without a flip, in a sane time. Also keeps the cars apart: the small ones turn
 // quicker in the air than the huge ones, and the racing cars are the fastest.
+// COURSE_TRACE=X prints each run five times a second from x = X on, for tuning.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,6 +111,77 @@ TEST_P(VehicleCourseTest, FinishesTheCourseWithThePlainPolicy) {
   EXPECT_EQ(run.flips, 0) << "the plain policy keeps every car level";
   EXPECT_LT(run.seconds, 50.0);
   std::printf("vehicle %d: finish in %.1f s, top speed %.1f\n", GetParam(), run.seconds, run.topSpeed);
+}
+
+// Straight from rest in the air, the gas held: the fastest spin a car reaches.
+float AirSpin(World& w, int vehicleId) {
+  const game::VehicleEntity* entity = game::VehicleAssets::GetVehicleEntity(vehicleId);
+  const engine::Template* prefab = entity ? engine::Resources::LoadTemplate(entity->TemplateName) : nullptr;
+  if (!prefab) return 0.f;
+  auto* p = engine::Instantiate(*prefab, {0.f, 400.f, 0.f}, 0.f)->GetComponent<PlayerController>();
+  p->SetupPlayer(entity, nullptr, nullptr);
+  p->ResetPlayer({0.f, 400.f, 0.f});
+  p->OnStartLevel();
+  p->UpdateGroundedCollisionByWheels();  // no wheel on the ground: the take-off begins
+  w.Seconds(1.0);                        // and is confirmed
+  p->OnPressedDownRight();
+  float fastest = 0.f;
+  for (int i = 0; i < 40; ++i) {
+    w.Steps(1);
+    fastest = std::max(fastest, std::fabs(p->vehicleRigidbody->angularVelocity()));
+  }
+  return fastest;
+}
+
+class VehicleCharacterTest : public VehicleCourseTest {};
+
+// Pairs of cars and what sets the first apart from the second.
+struct Contrast {
+  int first, second;
+  const char* trait;
+};
+
+TEST_F(VehicleCharacterTest, TheBodyTypesFeelDifferent) {
+  const Contrast quicker[] = {
+      {8, 1, "the racing Hornet finishes before the plain Pebble"},
+      {17, 4, "the legendary racing Thunder finishes before the sport Dart"},
+      {9, 3, "the muscle Stallion finishes before the big Mule"},
+  };
+  for (const Contrast& c : quicker) {
+    double a, b;
+    {
+      World w;
+      a = Drive(w, c.first).seconds;
+    }
+    {
+      World w;
+      b = Drive(w, c.second).seconds;
+    }
+    EXPECT_LT(a, b - 0.5) << c.trait;
+  }
+  const Contrast nimbler[] = {
+      {2, 3, "the small Sprout turns quicker in the air than the big Mule"},
+      {2, 7, "the small Sprout turns quicker in the air than the huge Boulder"},
+      {1, 7, "the plain Pebble turns quicker in the air than the huge Boulder"},
+  };
+  for (const Contrast& c : nimbler) {
+    float a, b;
+    {
+      World w;
+      a = AirSpin(w, c.first);
+    }
+    {
+      World w;
+      b = AirSpin(w, c.second);
+    }
+    EXPECT_GT(a, 1.2f * b) << c.trait;
+  }
+  // The huge cars push hardest: more force for their weight than a plain car's on a climb.
+  const auto* huge = game::VehicleAssets::GetVehicleEntity(7);
+  const auto* small = game::VehicleAssets::GetVehicleEntity(2);
+  ASSERT_TRUE(huge && small);
+  EXPECT_GT(huge->AccelerationForce, 2.f * small->AccelerationForce) << "the huge Boulder is the strong one";
+  EXPECT_GT(huge->Mass, 2.f * small->Mass) << "and the heavy one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roster, VehicleCourseTest, ::testing::Range(1, 23),

@@ -71,10 +71,10 @@ SHAPES = {
 
 # Physics per type (before the rarity bonus); forces are per unit mass where noted.
 PHYS = {
-    "CAR":        dict(mass=8.0,  accel=16.0, speed=19.0, torque=5.5, maxAng=330, lin=0.20, ang=2.2, grav=1.10, fb=0.30, ff=0.25, bounce=0.05, brake=0.45),
-    "SMALL_CAR":  dict(mass=6.0,  accel=17.0, speed=17.5, torque=4.5, maxAng=380, lin=0.25, ang=4.0, grav=1.05, fb=0.32, ff=0.26, bounce=0.04, brake=0.50),
+    "CAR":        dict(mass=8.0,  accel=16.0, speed=19.0, torque=7.0, maxAng=330, lin=0.20, ang=2.2, grav=1.10, fb=0.30, ff=0.25, bounce=0.05, brake=0.45),
+    "SMALL_CAR":  dict(mass=6.0,  accel=17.0, speed=17.5, torque=15.0, maxAng=380, lin=0.25, ang=4.0, grav=1.05, fb=0.32, ff=0.26, bounce=0.04, brake=0.50),
     "BIG_CAR":    dict(mass=11.0, accel=15.0, speed=18.0, torque=14.0, maxAng=290, lin=0.20, ang=5.5, grav=1.15, fb=0.34, ff=0.28, bounce=0.02, brake=0.42),
-    "HUGE_CAR":   dict(mass=16.0, accel=14.5, speed=17.0, torque=20.0, maxAng=250, lin=0.18, ang=3.2, grav=1.20, fb=0.36, ff=0.30, bounce=0.06, brake=0.38),
+    "HUGE_CAR":   dict(mass=16.0, accel=14.5, speed=17.0, torque=12.0, maxAng=250, lin=0.18, ang=3.2, grav=1.20, fb=0.36, ff=0.30, bounce=0.06, brake=0.38),
     "RACING_CAR": dict(mass=7.0,  accel=18.5, speed=26.0, torque=6.5, maxAng=340, lin=0.12, ang=1.6, grav=1.15, fb=0.26, ff=0.22, bounce=0.02, brake=0.55),
     "SPORT_CAR":  dict(mass=7.5,  accel=17.5, speed=24.0, torque=6.0, maxAng=350, lin=0.15, ang=1.6, grav=1.10, fb=0.30, ff=0.25, bounce=0.03, brake=0.52),
     "MUSCLE_CAR": dict(mass=10.0, accel=18.0, speed=22.5, torque=8.0, maxAng=300, lin=0.16, ang=1.8, grav=1.15, fb=0.32, ff=0.26, bounce=0.05, brake=0.48),
