@@ -1,6 +1,7 @@
 #include "game/vehicle/sandbox/DriveSandbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackCameraController.h"
 #include "game/vehicle/sandbox/DriveSandboxGround.h"
+#include "game/vehicle/sandbox/DriveSandboxPilot.h"
 #include "engine/platform/Application.h"
 #include "game/catalog/LocalizedAssets.h"
 #include "game/flow/GlobalConstantsController.h"
@@ -29,6 +31,11 @@ RIDGELINE_COMPONENT(DriveSandboxFinish);
 RIDGELINE_COMPONENT(DriveSandboxReadout);
 
 namespace {
+
+[[maybe_unused]] const bool kAutopilotFlag = [] {
+  engine::CommandLine::AddFlag("autopilot", "", "the drive sandbox drives the car itself (gas, brake before crests, level in the air)");
+  return true;
+}();
 
 void Say(const std::string& text) {
   std::string line = "Drive: ";
@@ -45,6 +52,7 @@ void DriveSandbox::Fields(engine::FieldVisitor& v) {
   v("startMarker", startMarker);
   v("finishMarker", finishMarker);
   v("ground", ground);
+  v("autopilot", autopilot);
   v("startDelay", startDelay);
   v("restartDelay", restartDelay);
   v("bringCloserTime", bringCloserTime);
@@ -71,7 +79,7 @@ bool DriveSandbox::LoadCatalogues() {
 
 void DriveSandbox::Awake() {
   TrackState::SetCurrent(this);
-  isReady = LoadCatalogues();
+  if (engine::CommandLine::Has("autopilot")) autopilot = true;
   if (engine::CommandLine::Has("vehicle")) {
     long long id = 0;
     if (auto error = engine::CommandLine::GetInt("vehicle", id)) {
@@ -94,8 +102,10 @@ void DriveSandbox::OnDestroy() {
   playerCar = nullptr;
 }
 
+// The catalogue's load builds and drops a copy of every car to measure it, which wants
+// the scene complete: so here rather than in Awake.
 void DriveSandbox::Start() {
-  if (isReady) SpawnVehicle();
+  if (LoadCatalogues()) SpawnVehicle();
   if (!playerCar) {
     engine::Log::Error("Drive: no car to drive, quitting");
     engine::Application::Quit();
@@ -160,6 +170,7 @@ void DriveSandbox::RestartTrack() {
   isTrackStarted = isTrackFinished = isPlayerCrossFinishLine = isPlayerCrashed = isPlayerInsidePortal = false;
   wasGasPressed = wasBreakPressed = false;
   touches.clear();
+  passedMark = static_cast<int>(std::floor(StartPosition().x / 10.f));
   if (playerCar) playerCar->ResetPlayer(StartPosition());
   if (trackCamera) trackCamera->ResetCamera();
   startRoutine = StartRoutine(StartAfterRest());
@@ -220,12 +231,29 @@ void DriveSandbox::Update() {
   if (engine::Input::GetKeyDown("P")) SetPause(!isPaused);
   if (engine::Input::GetKeyDown("R")) RestartTrack();
   if (!playerCar || isPlayerCrashed || !isTrackStarted || isPaused) return;
-  ReadPedals();
+  if (autopilot) Autopilot();
+  else ReadPedals();
+}
+
+// The plain pedal policy of the tuning, pressing and letting go only on a change.
+void DriveSandbox::Autopilot() {
+  if (!pilot) pilot = std::make_unique<DriveSandboxPilot>(DriveSandboxGround::Road(), DriveSandboxGround::Pits());
+  const DriveSandboxPilot::Pedals want = pilot->Decide(*playerCar);
+  if (wasGasPressed && !want.gas) PressRight(false);
+  if (wasBreakPressed && !want.brake) PressLeft(false);
+  if (want.gas && !wasGasPressed) PressRight(true);
+  if (want.brake && !wasBreakPressed) PressLeft(true);
+  wasGasPressed = want.gas;
+  wasBreakPressed = want.brake;
 }
 
 // Once a second of race time, where the car is: for scripts and for tuning by eye.
 void DriveSandbox::ReportPosition() {
   if (!playerCar || !isTrackStarted) return;
+  // Every ten metres further than before, once: scripts wait for a place on the course.
+  const int mark = static_cast<int>(std::floor(playerCar->transform().position().x / 10.f));
+  for (; passedMark < mark; ++passedMark)
+    if (passedMark >= 0) engine::Log::Debug("Drive: passed x " + std::to_string((passedMark + 1) * 10));
   reportClock += engine::Time::deltaTime();
   if (reportClock < 1.f) return;
   reportClock -= 1.f;

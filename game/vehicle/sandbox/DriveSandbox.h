@@ -6,12 +6,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/vehicle/TrackState.h"
+#include "game/vehicle/sandbox/DriveSandboxPilot.h"
 
 namespace engine {
 class Text;
@@ -33,6 +35,8 @@ class DriveSandbox : public engine::Component, public ITrackState {
   engine::GameObject* finishMarker = nullptr;
   /// The course; its background is made once the camera stands at the start.
   DriveSandboxGround* ground = nullptr;
+  /// The sandbox drives the car with DriveSandboxPilot; `--autopilot` sets it.
+  bool autopilot = false;
   /// Rest before the race starts, seconds.
   float startDelay = 1.0f;
   /// From a death (or the finish) to the restart, seconds.
@@ -68,6 +72,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   void SubscribeLog();
   engine::Vector3 StartPosition() const;
   void ReadPedals();
+  void Autopilot();
   void ReportPosition();
   void PressLeft(bool down);
   void PressRight(bool down);
@@ -76,7 +81,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   engine::Routine AfterFinish();
 
   PlayerController* playerCar = nullptr;
-  bool isReady = false;
+  std::unique_ptr<DriveSandboxPilot> pilot;
   bool isTrackStarted = false;
   bool isTrackFinished = false;
   bool isPlayerCrossFinishLine = false;
@@ -88,6 +93,8 @@ class DriveSandbox : public engine::Component, public ITrackState {
   std::map<int, engine::Vector2> touches;
   engine::RoutineHandle startRoutine;
   float reportClock = 0.f;
+  /// The last ten-metre mark the car passed in this run.
+  int passedMark = 0;
 };
 
 /// The sandbox's readout of speed, distance and flips (the race HUD is not here yet).
