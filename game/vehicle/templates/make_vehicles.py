@@ -451,7 +451,9 @@ def write_vehicle_table(path, tuning):
             record[key] = values[key]
         record["_name"] = values["Name"]
         for key in PHYSICS_KEYS:
-            record[key] = values[key]
+            v = values[key]
+            # Whole numbers as the table writes them elsewhere: 11, not 11.0.
+            record[key] = int(v) if isinstance(v, float) and v.is_integer() else v
     lines = ["  " + json.dumps(r, ensure_ascii=False) for r in records]
     with open(path, "w", encoding="utf-8") as f:
         f.write("[\n" + ",\n".join(lines) + "\n]\n")
