@@ -2,6 +2,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Runner.h"
 #include "game/flow/GameInput.h"
+#include "game/vehicle/VehicleHooks.h"
 
 int main(int argc, char** argv) {
   engine::CommandLine::AddFlag("vehicle", "ID", "vehicle driven in the drive sandbox (1-22, default 1)");
@@ -10,6 +11,9 @@ int main(int argc, char** argv) {
   config.title = "Ridgeline";
   config.version = RIDGELINE_VERSION;
   config.startScene = "SceneStart";
-  config.beforeStart = [] { game::GameInput::Configure(); };
+  config.beforeStart = [] {
+    game::GameInput::Configure();
+    game::VehicleHooks::Install();
+  };
   return engine::RunGame(argc, argv, config);
 }

@@ -24,11 +24,11 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/catalog/VehicleAssets.h"
 #include "game/flow/GlobalConstantsController.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/WheelController.h"
-#include "game/vehicle/sandbox/DriveSandboxVehicles.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ class EngineScene {
   explicit EngineScene(bool effects) {
     Log::SetStdout(false);
     Resources::SetRoot(RIDGELINE_RESOURCES);
-    game::GlobalConstantsController::SetConstants(game::DriveSandboxVehicles::WithVehicleConstants({}));
+    // The game's constants and vehicle table, as the start-up loads them.
+    GameObject::Create("Constants")->AddComponent<game::GlobalConstantsController>();
+    game::GlobalConstantsController::Load();
     game::TrackState::SetCurrent(&race_);
     GameObject* ground = GameObject::Create("Ground");
     ground->SetTag("Ground");
@@ -80,7 +82,7 @@ class EngineScene {
     edge->SetPoints(GroundLine());
     edge->SetOneSided(true);
     edge->SetMaterial({kGroundFriction, 0.f});
-    entity_ = *game::DriveSandboxVehicles::Find(kVehicleId);
+    entity_ = *game::VehicleAssets::GetVehicleEntity(kVehicleId);
     const Template* prefab = Resources::LoadTemplate(entity_.TemplateName);
     GameObject* car = Instantiate(*prefab, Vector3{kStartX, kStartY, 0.f}, 0.f);
     player_ = car->GetComponent<game::PlayerController>();
@@ -118,7 +120,7 @@ class EngineScene {
 class BareScene {
  public:
   explicit BareScene(const game::PlayerController& shapesFrom) : world_(b2Vec2(0.f, -9.81f)) {
-    entity_ = *game::DriveSandboxVehicles::Find(kVehicleId);
+    entity_ = *game::VehicleAssets::GetVehicleEntity(kVehicleId);
     b2BodyDef groundDef;
     b2Body* ground = world_.CreateBody(&groundDef);
     std::vector<b2Vec2> line;

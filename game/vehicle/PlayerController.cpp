@@ -121,7 +121,12 @@ void PlayerController::SetupPlayer(const VehicleEntity* entity, const engine::Tr
     }
     SetupEngineSound(entity->Type);
   }
-  vehicleGraphics.Setup();
+  // The catalogue measured this template when it loaded; a car without a catalogue
+  // record (tests, tools) measures its own sprites.
+  const PreparedVehicleGraphics* prepared =
+      entity ? VehicleAssets::GetVehicleGraphics<PreparedVehicleGraphics>(entity->Id) : nullptr;
+  if (prepared) vehicleGraphics.Setup(*prepared);
+  else vehicleGraphics.Setup();
 }
 
 void PlayerController::SetupEngineSound(EVehicleType type) {

@@ -35,6 +35,26 @@ void VehicleGraphics::Setup() {
                    });
 }
 
+PreparedVehicleGraphics PreparedVehicleGraphics::Of(const VehicleGraphics& measured) {
+  return {measured.VehicleBodySize, measured.WheelsSize, measured.VehicleBodySpritePPU};
+}
+
+void VehicleGraphics::Setup(const PreparedVehicleGraphics& prepared) {
+  vehicleParts.clear();
+  if (vehicleBody) vehicleParts.push_back(vehicleBody);
+  for (engine::SpriteRenderer* part : vehicleBodyParts)
+    if (part) vehicleParts.push_back(part);
+  for (engine::SpriteRenderer* wheel : vehicleWheels)
+    if (wheel) vehicleParts.push_back(wheel);
+  std::stable_sort(vehicleParts.begin(), vehicleParts.end(),
+                   [](const engine::SpriteRenderer* a, const engine::SpriteRenderer* b) {
+                     return a->sortingOrder < b->sortingOrder;
+                   });
+  VehicleBodySize = prepared.VehicleBodySize;
+  VehicleBodySpritePPU = prepared.VehicleBodySpritePPU;
+  WheelsSize = {std::max(WheelsSize.x, prepared.WheelsSize.x), std::max(WheelsSize.y, prepared.WheelsSize.y)};
+}
+
 void VehicleGraphics::SetAlpha(float alpha) {
   for (engine::SpriteRenderer* part : vehicleParts) part->color.a = alpha;
 }

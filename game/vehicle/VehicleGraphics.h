@@ -15,6 +15,18 @@ class SpriteRenderer;
 
 namespace game {
 
+struct VehicleGraphics;
+
+/// What the catalogue keeps of a car template's graphics: its measurements, taken once
+/// when the catalogue loads.
+struct PreparedVehicleGraphics {
+  engine::Vector2 VehicleBodySize;
+  engine::Vector2 WheelsSize;
+  float VehicleBodySpritePPU = 100.f;
+
+  static PreparedVehicleGraphics Of(const VehicleGraphics& measured);
+};
+
 struct VehicleGraphics {
   engine::SpriteRenderer* vehicleBody = nullptr;
   std::vector<engine::SpriteRenderer*> vehicleBodyParts;
@@ -30,6 +42,9 @@ struct VehicleGraphics {
 
   void Fields(engine::FieldVisitor& v);
   void Setup();
+  /// Collects and sorts the sprites like Setup but takes the measurements from the
+  /// catalogue's preparation instead of reading the sprites again.
+  void Setup(const PreparedVehicleGraphics& prepared);
   void SetAlpha(float alpha);
   /// The body sprite's size in world units (VehicleBodySize / VehicleBodySpritePPU).
   engine::Vector2 BodySizeInUnits() const;

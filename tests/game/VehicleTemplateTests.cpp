@@ -19,28 +19,28 @@
 #include "game/vehicle/DeathController.h"
 #include "game/vehicle/VehicleFXController.h"
 #include "game/vehicle/VehicleSounds.h"
-#include "game/vehicle/sandbox/DriveSandboxVehicles.h"
+#include "game/vehicle/VehicleHooks.h"
 #include "tests/game/VehicleTestKit.h"
 
 using namespace vehicle_test;
-using game::DriveSandboxVehicles;
 using game::PlayerController;
 
 namespace {
 
-std::vector<int> AllIds() {
-  std::vector<int> ids;
-  for (int i = 0; i < DriveSandboxVehicles::Count(); ++i) ids.push_back(DriveSandboxVehicles::IdAt(i));
-  return ids;
-}
-
 class VehicleTemplateTest : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first"; }
+  void SetUp() override {
+    ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
+    game::VehicleAssets::SetGraphicsPreparation({});
+    game::VehicleAssets::Load();
+    const game::VehicleEntity* found = game::VehicleAssets::GetVehicleEntity(GetParam());
+    ASSERT_NE(found, nullptr) << "vehicle " << GetParam() << " is in the catalogue";
+    entity = *found;
+  }
+  void TearDown() override { game::VehicleAssets::Unload(); }
 
   PlayerController* Spawn(World& w, engine::Vector3 at) {
     (void)w;
-    entity = *DriveSandboxVehicles::Find(GetParam());
     const engine::Template* prefab = engine::Resources::LoadTemplate(entity.TemplateName);
     EXPECT_NE(prefab, nullptr) << entity.TemplateName;
     if (!prefab) return nullptr;
@@ -90,6 +90,28 @@ TEST_P(VehicleTemplateTest, TheTemplateHasThePartsTheDrivingModelNeeds) {
   EXPECT_EQ(p->engineSoundClip.path, game::VehicleSounds::EngineClipPath(entity.Type));
 }
 
+TEST_P(VehicleTemplateTest, TheCatalogueMeasuresTheTemplateOnceAndTheCarUsesIt) {
+  World w;
+  game::VehicleAssets::SetGraphicsPreparation(&game::VehicleHooks::PrepareGraphics);
+  game::VehicleAssets::Load();
+  game::VehicleAssets::SetGraphicsPreparation({});
+  const auto* prepared = game::VehicleAssets::GetVehicleGraphics<game::PreparedVehicleGraphics>(GetParam());
+  ASSERT_NE(prepared, nullptr);
+  PlayerController* p = Spawn(w, {0.f, 5.f, 0.f});
+  ASSERT_NE(p, nullptr);
+  const game::VehicleGraphics& g = p->Graphics();
+  EXPECT_EQ(g.VehicleBodySize, prepared->VehicleBodySize);
+  EXPECT_EQ(g.WheelsSize, prepared->WheelsSize);
+  EXPECT_EQ(g.VehicleBodySpritePPU, prepared->VehicleBodySpritePPU);
+  // The car's own measurement of the same sprites agrees with the catalogue's.
+  game::VehicleGraphics own = g;
+  own.WheelsSize = {};
+  own.Setup();
+  EXPECT_EQ(own.VehicleBodySize, prepared->VehicleBodySize);
+  EXPECT_EQ(own.WheelsSize, prepared->WheelsSize);
+  EXPECT_EQ(g.vehicleParts.size(), 3u) << "the sprites are collected for the portal fade";
+}
+
 // Flat ground, then a 30 degree slope 8 units high, then flat again.
 void SlopedGround() {
   engine::GameObject* go = engine::GameObject::Create("Ground");
@@ -137,7 +159,7 @@ TEST_P(VehicleTemplateTest, WithItsTuningItReachesSpeedAndClimbsAThirtyDegreeSlo
   EXPECT_TRUE(p->IsALive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roster, VehicleTemplateTest, ::testing::ValuesIn(AllIds()),
+INSTANTIATE_TEST_SUITE_P(Roster, VehicleTemplateTest, ::testing::Range(1, 23),
                          [](const auto& info) { return "Vehicle_" + std::to_string(info.param); });
 
 }  // namespace

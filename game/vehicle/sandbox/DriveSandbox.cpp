@@ -1,6 +1,7 @@
 #include "game/vehicle/sandbox/DriveSandbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,16 +18,24 @@
 #include "engine/ui/Text.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackCameraController.h"
-#include "game/vehicle/sandbox/DriveSandboxVehicles.h"
+#include "game/vehicle/sandbox/DriveSandboxGround.h"
+#include "game/vehicle/sandbox/DriveSandboxPilot.h"
+#include "engine/platform/Application.h"
+#include "game/catalog/LocalizedAssets.h"
+#include "game/flow/GlobalConstantsController.h"
 
 namespace game {
 
 RIDGELINE_COMPONENT(DriveSandbox);
 RIDGELINE_COMPONENT(DriveSandboxFinish);
-RIDGELINE_COMPONENT(DriveSandboxParallax);
 RIDGELINE_COMPONENT(DriveSandboxReadout);
 
 namespace {
+
+[[maybe_unused]] const bool kAutopilotFlag = [] {
+  engine::CommandLine::AddFlag("autopilot", "", "the drive sandbox drives the car itself (gas, brake before crests, level in the air)");
+  return true;
+}();
 
 void Say(const std::string& text) {
   std::string line = "Drive: ";
@@ -42,17 +51,35 @@ void DriveSandbox::Fields(engine::FieldVisitor& v) {
   v("playerLayer", playerLayer);
   v("startMarker", startMarker);
   v("finishMarker", finishMarker);
+  v("ground", ground);
+  v("autopilot", autopilot);
   v("startDelay", startDelay);
   v("restartDelay", restartDelay);
   v("bringCloserTime", bringCloserTime);
 }
 
+// The sandbox skips the start-up, so it loads what the car needs the same way: the
+// constants, the texts (for the car's name) and the vehicle catalogue, whose load
+// measures every car template.
+bool DriveSandbox::LoadCatalogues() {
+  try {
+    if (GlobalConstantsController::instance) GlobalConstantsController::Load();
+    if (!LocalizedAssets::isLoaded()) LocalizedAssets::Load();
+    if (!VehicleAssets::IsLoaded()) VehicleAssets::Load();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Drive: cannot load the game data: ") + e.what());
+    return false;
+  }
+  if (GlobalConstantsController::Constants().VehicleTrackScale <= 0.f) {
+    engine::Log::Error("Drive: \"Data/Constants\" has no VehicleTrackScale");
+    return false;
+  }
+  return true;
+}
+
 void DriveSandbox::Awake() {
   TrackState::SetCurrent(this);
-  // The sandbox runs without the start-up, so the tuning record may still be empty.
-  if (GlobalConstantsController::Constants().VehicleTrackScale <= 0.f)
-    GlobalConstantsController::SetConstants(
-        DriveSandboxVehicles::WithVehicleConstants(GlobalConstantsController::Constants()));
+  if (engine::CommandLine::Has("autopilot")) autopilot = true;
   if (engine::CommandLine::Has("vehicle")) {
     long long id = 0;
     if (auto error = engine::CommandLine::GetInt("vehicle", id)) {
@@ -75,9 +102,22 @@ void DriveSandbox::OnDestroy() {
   playerCar = nullptr;
 }
 
+// The catalogue's load builds and drops a copy of every car to measure it, which wants
+// the scene complete: so here rather than in Awake.
 void DriveSandbox::Start() {
-  SpawnVehicle();
+  if (LoadCatalogues()) SpawnVehicle();
+  if (!playerCar) {
+    engine::Log::Error("Drive: no car to drive, quitting");
+    engine::Application::Quit();
+    return;
+  }
   RestartTrack();
+  if (ground) ground->CreateBackground();
+}
+
+std::string DriveSandbox::VehicleName(const VehicleEntity& entity) {
+  std::string name = LocalizedAssets::GetLocaleByKeyRaw(entity.LocName, ELanguage::ENGLISH);
+  return name.empty() ? entity.LocName : name;
 }
 
 engine::Vector3 DriveSandbox::StartPosition() const {
@@ -85,12 +125,12 @@ engine::Vector3 DriveSandbox::StartPosition() const {
 }
 
 void DriveSandbox::SpawnVehicle() {
-  std::optional<VehicleEntity> entity = DriveSandboxVehicles::Find(vehicleId);
+  const VehicleEntity* entity = VehicleAssets::GetVehicleEntity(vehicleId);
   if (!entity) {
-    engine::Log::Error("Drive: no vehicle with id " + std::to_string(vehicleId) + " (ids 1-" +
-                       std::to_string(DriveSandboxVehicles::Count()) + "); driving vehicle 1");
-    vehicleId = 1;
-    entity = DriveSandboxVehicles::Find(1);
+    std::string ids;
+    for (int32_t id : VehicleAssets::GetVehiclesIds()) ids.append(ids.empty() ? "" : " ").append(std::to_string(id));
+    engine::Log::Error("Drive: no vehicle with id " + std::to_string(vehicleId) + " in the catalogue (ids: " + ids + ")");
+    return;
   }
   const engine::Template* prefab = engine::Resources::LoadTemplate(entity->TemplateName);
   if (!prefab) {
@@ -106,11 +146,11 @@ void DriveSandbox::SpawnVehicle() {
     engine::Log::Error("Drive: " + entity->TemplateName + " has no PlayerController");
     return;
   }
-  playerCar->SetupPlayer(&*entity, startMarker ? &startMarker->transform() : nullptr,
+  playerCar->SetupPlayer(entity, startMarker ? &startMarker->transform() : nullptr,
                          finishMarker ? &finishMarker->transform() : nullptr);
   if (trackCamera) trackCamera->SetTarget(playerCar);
   SubscribeLog();
-  Say("vehicle " + std::to_string(vehicleId) + " " + DriveSandboxVehicles::Name(vehicleId) + " on the road");
+  Say("vehicle " + std::to_string(vehicleId) + " " + VehicleName(*entity) + " on the road");
 }
 
 // Log lines let automation scripts wait for what happens on the road.
@@ -130,6 +170,7 @@ void DriveSandbox::RestartTrack() {
   isTrackStarted = isTrackFinished = isPlayerCrossFinishLine = isPlayerCrashed = isPlayerInsidePortal = false;
   wasGasPressed = wasBreakPressed = false;
   touches.clear();
+  passedMark = static_cast<int>(std::floor(StartPosition().x / 10.f));
   if (playerCar) playerCar->ResetPlayer(StartPosition());
   if (trackCamera) trackCamera->ResetCamera();
   startRoutine = StartRoutine(StartAfterRest());
@@ -190,12 +231,29 @@ void DriveSandbox::Update() {
   if (engine::Input::GetKeyDown("P")) SetPause(!isPaused);
   if (engine::Input::GetKeyDown("R")) RestartTrack();
   if (!playerCar || isPlayerCrashed || !isTrackStarted || isPaused) return;
-  ReadPedals();
+  if (autopilot) Autopilot();
+  else ReadPedals();
+}
+
+// The plain pedal policy of the tuning, pressing and letting go only on a change.
+void DriveSandbox::Autopilot() {
+  if (!pilot) pilot = std::make_unique<DriveSandboxPilot>(DriveSandboxGround::Road(), DriveSandboxGround::Pits());
+  const DriveSandboxPilot::Pedals want = pilot->Decide(*playerCar);
+  if (wasGasPressed && !want.gas) PressRight(false);
+  if (wasBreakPressed && !want.brake) PressLeft(false);
+  if (want.gas && !wasGasPressed) PressRight(true);
+  if (want.brake && !wasBreakPressed) PressLeft(true);
+  wasGasPressed = want.gas;
+  wasBreakPressed = want.brake;
 }
 
 // Once a second of race time, where the car is: for scripts and for tuning by eye.
 void DriveSandbox::ReportPosition() {
   if (!playerCar || !isTrackStarted) return;
+  // Every ten metres further than before, once: scripts wait for a place on the course.
+  const int mark = static_cast<int>(std::floor(playerCar->transform().position().x / 10.f));
+  for (; passedMark < mark; ++passedMark)
+    if (passedMark >= 0) engine::Log::Debug("Drive: passed x " + std::to_string((passedMark + 1) * 10));
   reportClock += engine::Time::deltaTime();
   if (reportClock < 1.f) return;
   reportClock -= 1.f;
@@ -307,22 +365,6 @@ void DriveSandboxFinish::Fields(engine::FieldVisitor& v) { v("sandbox", sandbox)
 
 void DriveSandboxFinish::ActionObject() {
   if (sandbox) sandbox->PlayerCrossFinishLine();
-}
-
-void DriveSandboxParallax::Fields(engine::FieldVisitor& v) {
-  v("cameraObject", cameraObject);
-  v("follow", follow);
-}
-
-void DriveSandboxParallax::Start() {
-  origin = transform().position();
-  if (cameraObject) cameraOrigin = cameraObject->transform().position();
-}
-
-void DriveSandboxParallax::LateUpdate() {
-  if (!cameraObject) return;
-  const engine::Vector3 moved = cameraObject->transform().position() - cameraOrigin;
-  transform().SetPosition({origin.x + moved.x * follow.x, origin.y + moved.y * follow.y, origin.z});
 }
 
 }  // namespace game

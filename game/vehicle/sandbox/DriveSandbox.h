@@ -6,10 +6,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/catalog/VehicleAssets.h"
 #include "game/vehicle/TrackState.h"
+#include "game/vehicle/sandbox/DriveSandboxPilot.h"
 
 namespace engine {
 class Text;
@@ -17,6 +21,7 @@ class Text;
 
 namespace game {
 
+class DriveSandboxGround;
 class PlayerController;
 class TrackCameraController;
 
@@ -28,6 +33,10 @@ class DriveSandbox : public engine::Component, public ITrackState {
   engine::GameObject* playerLayer = nullptr;
   engine::GameObject* startMarker = nullptr;
   engine::GameObject* finishMarker = nullptr;
+  /// The course; its background is made once the camera stands at the start.
+  DriveSandboxGround* ground = nullptr;
+  /// The sandbox drives the car with DriveSandboxPilot; `--autopilot` sets it.
+  bool autopilot = false;
   /// Rest before the race starts, seconds.
   float startDelay = 1.0f;
   /// From a death (or the finish) to the restart, seconds.
@@ -57,10 +66,13 @@ class DriveSandbox : public engine::Component, public ITrackState {
   void RestartTrack();
 
  private:
+  bool LoadCatalogues();
+  static std::string VehicleName(const VehicleEntity& entity);
   void SpawnVehicle();
   void SubscribeLog();
   engine::Vector3 StartPosition() const;
   void ReadPedals();
+  void Autopilot();
   void ReportPosition();
   void PressLeft(bool down);
   void PressRight(bool down);
@@ -69,6 +81,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   engine::Routine AfterFinish();
 
   PlayerController* playerCar = nullptr;
+  std::unique_ptr<DriveSandboxPilot> pilot;
   bool isTrackStarted = false;
   bool isTrackFinished = false;
   bool isPlayerCrossFinishLine = false;
@@ -80,6 +93,8 @@ class DriveSandbox : public engine::Component, public ITrackState {
   std::map<int, engine::Vector2> touches;
   engine::RoutineHandle startRoutine;
   float reportClock = 0.f;
+  /// The last ten-metre mark the car passed in this run.
+  int passedMark = 0;
 };
 
 /// The sandbox's readout of speed, distance and flips (the race HUD is not here yet).
@@ -107,21 +122,6 @@ class DriveSandboxFinish : public engine::Component, public ITrackObjectActions 
   void Fields(engine::FieldVisitor& v) override;
   bool IsObjectActive() const override { return true; }
   void ActionObject() override;
-};
-
-/// Keeps a background layer a fraction of the camera's motion behind, for depth.
-class DriveSandboxParallax : public engine::Component {
- public:
-  engine::GameObject* cameraObject = nullptr;
-  /// 0 stays put, 1 moves with the camera.
-  engine::Vector2 follow{0.9f, 0.95f};
-  void Fields(engine::FieldVisitor& v) override;
-  void Start() override;
-  void LateUpdate() override;
-
- private:
-  engine::Vector3 origin;
-  engine::Vector3 cameraOrigin;
 };
 
 }  // namespace game

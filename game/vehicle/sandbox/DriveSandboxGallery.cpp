@@ -11,7 +11,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Sprite.h"
 #include "game/vehicle/PlayerController.h"
-#include "game/vehicle/sandbox/DriveSandboxVehicles.h"
+#include "game/catalog/VehicleAssets.h"
+#include "game/flow/GlobalConstantsController.h"
 
 namespace game {
 
@@ -23,14 +24,20 @@ void DriveSandboxGallery::Fields(engine::FieldVisitor& v) {
   v("iconsX", iconsX);
 }
 
+// Loads the constants and the vehicle catalogue the way the start-up does, then parks
+// every car of the catalogue in file order.
 void DriveSandboxGallery::Start() {
-  if (GlobalConstantsController::Constants().VehicleTrackScale <= 0.f)
-    GlobalConstantsController::SetConstants(
-        DriveSandboxVehicles::WithVehicleConstants(GlobalConstantsController::Constants()));
+  try {
+    if (GlobalConstantsController::instance) GlobalConstantsController::Load();
+    if (!VehicleAssets::IsLoaded()) VehicleAssets::Load();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Garage: cannot load the game data: ") + e.what());
+    return;
+  }
   const engine::Vector3 origin = transform().position();
-  for (int i = 0; i < DriveSandboxVehicles::Count(); ++i) {
-    const int id = DriveSandboxVehicles::IdAt(i);
-    const VehicleEntity entity = *DriveSandboxVehicles::Find(id);
+  const auto& vehicles = VehicleAssets::GetVehiclesEntityList();
+  for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
+    const VehicleEntity& entity = *vehicles[static_cast<size_t>(i)];
     const float x = origin.x + static_cast<float>(i % columns) * spacing.x;
     const float y = origin.y - static_cast<float>(i / columns) * spacing.y;
     if (const engine::Template* prefab = engine::Resources::LoadTemplate(entity.TemplateName)) {
@@ -55,7 +62,7 @@ void DriveSandboxGallery::Start() {
       ++slot;
     }
   }
-  engine::Log::Info("Garage: " + std::to_string(DriveSandboxVehicles::Count()) + " vehicles parked");
+  engine::Log::Info("Garage: " + std::to_string(vehicles.size()) + " vehicles parked");
 }
 
 }  // namespace game

@@ -1,18 +1,17 @@
 #include "game/vehicle/sandbox/DriveSandboxGround.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/Mesh.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/render/Sprite.h"
+#include "game/terrain/TerrainTheme.h"
 
 namespace game {
 
@@ -20,161 +19,111 @@ RIDGELINE_COMPONENT(DriveSandboxGround);
 
 using engine::Vector2;
 
+namespace {
+
+// Builds the road left to right from the last point.
+class Profile {
+ public:
+  explicit Profile(Vector2 start) : points{start} {}
+
+  /// Straight or, with `smooth`, eased at both ends so a slope starts and ends without a
+  /// kink the car would trip on.
+  void Line(float toX, float toY, float step = 1.f, bool smooth = true) {
+    const Vector2 from = points.back();
+    const int n = std::max(1, static_cast<int>(std::ceil((toX - from.x) / step)));
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n);
+      const float s = smooth ? t * t * (3.f - 2.f * t) : t;
+      points.emplace_back(from.x + (toX - from.x) * t, from.y + (toY - from.y) * s);
+    }
+  }
+  void Hills(float toX, float amplitude, float wavelength) {
+    const Vector2 from = points.back();
+    const float twoPi = 2.f * engine::math::kPi;
+    for (float x = from.x + 1.f; x <= toX + 1e-3f; x += 1.f) {
+      const float u = (x - from.x) / wavelength;
+      points.emplace_back(x, from.y + amplitude * 0.5f * (1.f - std::cos(twoPi * u)));
+    }
+  }
+  /// A curve from the last point to (toX, toY) that leaves with the road's present slope
+  /// and arrives with `endSlope`: no kink at either end.
+  void Bend(float toX, float toY, float endSlope = 0.f, float step = 1.f) {
+    const Vector2 from = points.back();
+    const Vector2 before = points.size() > 1 ? points[points.size() - 2] : from - Vector2{1.f, 0.f};
+    const float width = toX - from.x;
+    const float m0 = (from.y - before.y) / (from.x - before.x) * width, m1 = endSlope * width;
+    const int n = std::max(1, static_cast<int>(std::ceil(width / step)));
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n);
+      const float t2 = t * t, t3 = t2 * t;
+      const float y = (2.f * t3 - 3.f * t2 + 1.f) * from.y + (t3 - 2.f * t2 + t) * m0 + (-2.f * t3 + 3.f * t2) * toY +
+                      (t3 - t2) * m1;
+      points.emplace_back(from.x + width * t, y);
+    }
+  }
+  /// Goes on across a pit: the far rim at `toY`, `width` further on.
+  void Gap(float width, float toY) { points.emplace_back(points.back().x + width, toY); }
+
+  std::vector<Vector2> points;
+};
+
+}  // namespace
+
 void DriveSandboxGround::Fields(engine::FieldVisitor& v) {
-  v("bottom", bottom);
-  v("textureSize", textureSize);
-  v("grassTexture", grassTexture);
-  v("pitFloorSprite", pitFloorSprite);
+  v("theme", theme);
   v("plankSprite", plankSprite);
 }
 
+std::vector<Vector2> DriveSandboxGround::Road() {
+  Profile p({-30.f, 0.f});
+  p.Line(30.f, 0.f, 2.f);               // a calm start
+  p.Hills(120.f, 2.6f, 30.f);           // three rolling hills
+  p.Line(150.f, 0.f, 2.f);
+  p.Line(175.f, 9.f);                   // the climb, about 30 degrees at its middle
+  p.Line(199.f, 9.f, 2.f);
+  p.Line(200.f, 9.1f);
+  p.Line(215.f, 14.5f, 1.f, false);     // the kicker of the jump, straight to its lip
+  p.Gap(18.f, 11.f);                    // the pit under the jump, landing a little lower
+  p.Line(254.f, 4.f, 1.f, false);       // the landing ramp, steep enough to meet a falling car
+  p.Bend(276.f, 4.f);                   // and out of it without a kink
+  p.Line(300.f, 4.f, 2.f);
+  p.Gap(6.f, 4.f);                      // the narrow pit the plank bridges
+  p.Line(340.f, 4.f, 2.f);
+  p.Line(352.f, 6.5f);                  // a small kicker before a walled pit
+  p.Gap(10.f, 5.f);
+  p.Line(372.f, 4.f);
+  p.Hills(420.f, 0.6f, 10.f);           // bumps
+  p.Line(460.f, -6.f);                  // a long descent
+  p.Line(620.f, -6.f, 2.f);             // the finish stretch and room to stop
+  p.Line(640.f, 14.f);                  // the end of the world
+  return p.points;
+}
+
+std::vector<TerrainPit> DriveSandboxGround::Pits() {
+  return {{215.f, 233.f, 9.f}, {300.f, 306.f, 6.f}, {352.f, 362.f, 7.f}};
+}
+
+Vector2 DriveSandboxGround::PlankCentre() { return {303.f, 4.13f}; }
+float DriveSandboxGround::PlankLength() { return 10.f; }
+
 void DriveSandboxGround::Awake() {
-  BuildProfile();
-  BuildCollider();
-  BuildMesh();
-  BuildGrass();
-  for (size_t i = 0; i < pits.size(); ++i) BuildPit(pits[i], static_cast<int>(i));
-  if (plankLength > 0.f) BuildPlank(plankAt, plankLength);
-}
-
-void DriveSandboxGround::Line(float toX, float toY, float step, bool smooth) {
-  const Vector2 from = points.back();
-  const int n = std::max(1, static_cast<int>(std::ceil((toX - from.x) / step)));
-  for (int i = 1; i <= n; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    // Smooth ends, so a slope starts and ends without a kink the car would trip on.
-    const float s = smooth ? t * t * (3.f - 2.f * t) : t;
-    points.emplace_back(from.x + (toX - from.x) * t, from.y + (toY - from.y) * s);
+  TerrainTheme chosen;
+  const std::string wanted = engine::CommandLine::Get("theme", theme);
+  if (!TerrainTheme::Find(wanted, chosen)) {
+    engine::Log::Warning("Drive: unknown terrain theme '" + wanted + "', using Meadow (themes: meadow, desert, snow)");
+    TerrainTheme::Find("Meadow", chosen);
   }
+  themeName = chosen.name;
+  const std::vector<Vector2> road = Road();
+  const std::vector<TerrainPit> pits = Pits();
+  TerrainBuilder::CreateTerrain(TerrainLayout::FromProfile(road, pits), chosen, &transform());
+  BuildPlank(PlankCentre(), PlankLength());
 }
 
-void DriveSandboxGround::Hills(float toX, float amplitude, float wavelength) {
-  const Vector2 from = points.back();
-  const float twoPi = 2.f * engine::math::kPi;
-  for (float x = from.x + 1.f; x <= toX + 1e-3f; x += 1.f) {
-    const float u = (x - from.x) / wavelength;
-    points.emplace_back(x, from.y + amplitude * 0.5f * (1.f - std::cos(twoPi * u)));
-  }
-}
-
-void DriveSandboxGround::Wall(float toY) { points.emplace_back(points.back().x, toY); }
-
-// The course, left to right.
-void DriveSandboxGround::BuildProfile() {
-  points = {{-30.f, 0.f}};
-  Line(30.f, 0.f, 2.f);                      // a calm start
-  Hills(120.f, 2.6f, 30.f);                  // three rolling hills
-  Line(150.f, 0.f, 2.f);
-  Line(175.f, 9.f);                          // a steep climb (about 30 degrees at its middle)
-  Line(199.f, 9.f, 2.f);
-  Line(200.f, 9.1f);
-  Line(215.f, 14.5f, 1.f, false);            // the kicker of the jump, straight to its lip
-  pits.push_back({215.f, 233.f, -2.f});      // the gap under the jump
-  Wall(-2.f);
-  Line(233.f, -2.f, 2.f);
-  Wall(10.f);
-  Line(270.f, 4.f);                          // the landing slope
-  Line(300.f, 4.f, 2.f);
-  pits.push_back({300.f, 306.f, -3.f});      // a narrow pit with a plank across
-  plankAt = {303.f, 4.13f};
-  plankLength = 10.f;
-  Wall(-3.f);
-  Line(306.f, -3.f, 2.f);
-  Wall(4.f);
-  Line(340.f, 4.f, 2.f);
-  Line(352.f, 6.5f);                         // a small kicker before a walled pit
-  pits.push_back({352.f, 362.f, -4.f});
-  Wall(-4.f);
-  Line(362.f, -4.f, 2.f);
-  Wall(5.f);
-  Line(372.f, 4.f);
-  Hills(420.f, 0.6f, 10.f);                  // bumps
-  Line(460.f, -6.f);                         // a long descent
-  Line(520.f, -6.f, 2.f);                    // the finish stretch
-  Line(560.f, -6.f, 2.f);
-  Wall(20.f);                                // the end of the world
-}
-
-void DriveSandboxGround::BuildCollider() {
-  auto* edge = gameObject()->GetComponent<engine::EdgeCollider2D>();
-  if (edge) edge->SetPoints(points);
-}
-
-void DriveSandboxGround::BuildMesh() {
-  auto* renderer = gameObject()->GetComponent<engine::MeshRenderer>();
-  if (!renderer) return;
-  std::vector<engine::Vector3> vertices;
-  std::vector<Vector2> uv;
-  std::vector<int> triangles;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const Vector2 p = points[i];
-    vertices.emplace_back(p.x, p.y, 0.f);
-    vertices.emplace_back(p.x, bottom, 0.f);
-    uv.emplace_back(p.x / textureSize, p.y / textureSize);
-    uv.emplace_back(p.x / textureSize, bottom / textureSize);
-    if (i == 0) continue;
-    const int a = static_cast<int>(2 * (i - 1)), b = a + 1, c = a + 2, d = a + 3;
-    triangles.insert(triangles.end(), {a, b, c, c, b, d});
-  }
-  engine::Mesh& mesh = renderer->ownedMesh();
-  mesh.SetVertices(vertices);
-  mesh.SetUV(uv);
-  mesh.SetTriangles(triangles);
-}
-
-// Grass runs along the surface but not down the pit walls.
-void DriveSandboxGround::BuildGrass() {
-  auto addLine = [this](std::vector<engine::Vector3> run) {
-    if (run.size() < 2) return;
-    for (int layer = 0; layer < 2; ++layer) {
-      engine::GameObject* go = engine::GameObject::Create(layer == 0 ? "Grass Shade" : "Grass", &transform());
-      auto* line = go->AddComponent<engine::LineRenderer>();
-      line->positions = run;
-      if (layer == 0) {
-        for (auto& p : line->positions) p.y -= 0.12f;
-      }
-      line->width = layer == 0 ? 0.55f : 0.32f;
-      line->color = layer == 0 ? engine::Color{0.306f, 0.624f, 0.353f, 1.f} : engine::Color{0.42f, 0.796f, 0.467f, 1.f};
-      line->useWorldSpace = false;
-      line->texturePath = grassTexture;
-      line->sortingLayerName = "Ground";
-      line->sortingOrder = 2 + layer;
-    }
-  };
-  std::vector<engine::Vector3> run;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const bool wallBelow = i + 1 < points.size() && std::fabs(points[i + 1].x - points[i].x) < 1e-4f;
-    const bool wallAbove = i > 0 && std::fabs(points[i - 1].x - points[i].x) < 1e-4f;
-    if (wallAbove) {
-      addLine(run);
-      run.clear();
-    }
-    run.emplace_back(points[i].x, points[i].y, 0.f);
-    if (wallBelow) {
-      addLine(run);
-      run.clear();
-    }
-  }
-  addLine(run);
-}
-
-// A pit's floor kills: a death zone over it and a dark, striped floor that reads as danger.
-void DriveSandboxGround::BuildPit(const Pit& pit, int index) {
-  const float width = pit.right - pit.left;
-  engine::GameObject* zone = engine::GameObject::Create("Pit " + std::to_string(index + 1), &transform());
-  zone->SetTag("DeathGround");
-  zone->transform().SetLocalPosition({pit.left + width * 0.5f, pit.floor + 1.0f, 0.f});
-  auto* box = zone->AddComponent<engine::BoxCollider2D>();
-  box->SetTrigger(true);
-  box->SetSize({width, 2.0f});
-  engine::GameObject* floor = engine::GameObject::Create("Pit Floor", &zone->transform());
-  floor->transform().SetLocalPosition({0.f, -0.2f, 0.f});
-  floor->transform().SetLocalScale({width / 4.f, 1.f, 1.f});
-  auto* sprite = floor->AddComponent<engine::SpriteRenderer>();
-  sprite->spritePath = pitFloorSprite;
-  sprite->pixelsPerUnit = 100.f;
-  sprite->sortingLayerName = "Ground";
-  sprite->sortingOrder = 4;
+void DriveSandboxGround::CreateBackground() {
+  if (background) return;
+  TerrainTheme chosen;
+  if (TerrainTheme::Find(themeName, chosen)) background = chosen.CreateBackground();
 }
 
 void DriveSandboxGround::BuildPlank(Vector2 centre, float length) {

@@ -1,52 +1,44 @@
-// The drive sandbox's ground, built in one place so the real terrain can replace it: a
-// long stretch with rolling hills, a steep climb, a jump over a pit, pits with walls (one
-// bridged by a loose plank), a bumpy descent and the finish. It makes the edge collider
-// and the textured mesh of its object, a grass line on top, the pits' death zones and
-// the plank. Built once, when the object wakes.
+// The drive sandbox's course, built with the game's terrain: a calm start, rolling hills,
+// a 30° climb, a jump over a pit, a narrow pit bridged by a loose plank, a walled pit
+// behind a kicker, bumps, a long descent and the finish stretch. The road profile goes
+// through TerrainLayout::FromProfile and TerrainBuilder::CreateTerrain in a theme
+// (`--theme`), whose background follows the camera. Built once, when the object wakes.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "game/terrain/TerrainBuilder.h"
 
 namespace game {
 
 class DriveSandboxGround : public engine::Component {
  public:
-  /// Height of the mesh's bottom edge, below everything.
-  float bottom = -40.f;
-  float textureSize = 4.f;
-  engine::ResourcePath grassTexture;
-  engine::ResourcePath pitFloorSprite;
+  /// The terrain theme; `--theme` overrides it.
+  std::string theme = "Meadow";
   engine::ResourcePath plankSprite;
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override;
+  /// The theme's background, following the main camera from where it is now: called
+  /// once the camera has been placed at the start.
+  void CreateBackground();
 
-  const std::vector<engine::Vector2>& Points() const { return points; }
+  /// The course's road, x increasing, and its pits.
+  static std::vector<engine::Vector2> Road();
+  static std::vector<TerrainPit> Pits();
+  /// Where the plank lies across the narrow pit, and its length.
+  static engine::Vector2 PlankCentre();
+  static float PlankLength();
 
  private:
-  struct Pit {
-    float left, right, floor;
-  };
-  void BuildProfile();
-  void BuildCollider();
-  void BuildMesh();
-  void BuildGrass();
-  void BuildPit(const Pit& pit, int index);
   void BuildPlank(engine::Vector2 centre, float length);
 
-  /// Straight or, with `smooth`, eased at both ends.
-  void Line(float toX, float toY, float step = 1.f, bool smooth = true);
-  void Hills(float toX, float amplitude, float wavelength);
-  void Wall(float toY);
-
-  std::vector<engine::Vector2> points;
-  std::vector<Pit> pits;
-  engine::Vector2 plankAt;
-  float plankLength = 0.f;
+  std::string themeName;
+  engine::GameObject* background = nullptr;
 };
 
 }  // namespace game

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Generates the car templates, their SVG art, menu icons, the tuning table and the
-drive sandbox's vehicle table from one description of the 22 vehicles.
+"""Generates the car templates, their SVG art and menu icons from one description of the
+22 vehicles, and writes their tuned physics into the vehicle table and the vehicle
+constants into the constants file.
 
 Usage: python3 game/vehicle/templates/make_vehicles.py REPO_ROOT
-Writes content/resources/Prefabs/Vehicles/, content/resources/Vehicles/,
-content/resources/UI/Vehicles/, content/data/VehicleTuning.json and the table in
-game/vehicle/sandbox/DriveSandboxVehicles.cpp. Edit the roster, shapes or physics here
-and run it again rather than editing its outputs by hand."""
-import json, math, os, sys
+Writes content/resources/Prefabs/Vehicles/, content/resources/Vehicles/ and
+content/resources/UI/Vehicles/; updates the physics fields of every record in
+content/data/Vehicles.json (other fields, such as unlock rules, stay as they are) and the
+vehicle keys of content/data/Constants.json. Edit the roster, shapes or physics here and
+run it again rather than editing its outputs by hand."""
+import json, math, os, re, sys
 
 ROOT = sys.argv[1]
 PPU = 100  # pixels per world unit of every car sprite
@@ -69,14 +71,19 @@ SHAPES = {
 
 # Physics per type (before the rarity bonus); forces are per unit mass where noted.
 PHYS = {
-    "CAR":        dict(mass=8.0,  accel=16.0, speed=19.0, torque=5.5, maxAng=330, lin=0.20, ang=1.6, grav=1.10, fb=0.55, ff=0.45, bounce=0.05, brake=0.45),
-    "SMALL_CAR":  dict(mass=6.0,  accel=17.0, speed=17.5, torque=4.5, maxAng=380, lin=0.25, ang=1.4, grav=1.05, fb=0.60, ff=0.50, bounce=0.10, brake=0.50),
-    "BIG_CAR":    dict(mass=11.0, accel=15.0, speed=18.0, torque=14.0, maxAng=290, lin=0.20, ang=4.5, grav=1.15, fb=0.65, ff=0.55, bounce=0.02, brake=0.42),
-    "HUGE_CAR":   dict(mass=16.0, accel=14.5, speed=17.0, torque=20.0, maxAng=250, lin=0.18, ang=3.2, grav=1.20, fb=0.75, ff=0.65, bounce=0.06, brake=0.38),
-    "RACING_CAR": dict(mass=7.0,  accel=18.5, speed=26.0, torque=6.5, maxAng=340, lin=0.12, ang=1.6, grav=1.15, fb=0.50, ff=0.40, bounce=0.02, brake=0.55),
-    "SPORT_CAR":  dict(mass=7.5,  accel=17.5, speed=24.0, torque=6.0, maxAng=350, lin=0.15, ang=1.6, grav=1.10, fb=0.55, ff=0.45, bounce=0.03, brake=0.52),
-    "MUSCLE_CAR": dict(mass=10.0, accel=18.0, speed=22.5, torque=8.0, maxAng=300, lin=0.16, ang=1.8, grav=1.15, fb=0.60, ff=0.50, bounce=0.05, brake=0.48),
+    "CAR":        dict(mass=8.0,  accel=16.0, speed=19.0, torque=7.0, maxAng=330, lin=0.20, ang=2.2, grav=1.10, fb=0.30, ff=0.25, bounce=0.05, brake=0.45),
+    "SMALL_CAR":  dict(mass=6.0,  accel=17.0, speed=17.5, torque=15.0, maxAng=380, lin=0.25, ang=4.0, grav=1.05, fb=0.32, ff=0.26, bounce=0.04, brake=0.50),
+    "BIG_CAR":    dict(mass=11.0, accel=15.0, speed=18.0, torque=14.0, maxAng=290, lin=0.20, ang=5.5, grav=1.15, fb=0.34, ff=0.28, bounce=0.02, brake=0.42),
+    "HUGE_CAR":   dict(mass=16.0, accel=14.5, speed=17.0, torque=12.0, maxAng=250, lin=0.18, ang=3.2, grav=1.20, fb=0.36, ff=0.30, bounce=0.06, brake=0.38),
+    "RACING_CAR": dict(mass=7.0,  accel=18.5, speed=26.0, torque=6.5, maxAng=340, lin=0.12, ang=1.6, grav=1.15, fb=0.26, ff=0.22, bounce=0.02, brake=0.55),
+    "SPORT_CAR":  dict(mass=7.5,  accel=17.5, speed=24.0, torque=6.0, maxAng=350, lin=0.15, ang=1.6, grav=1.10, fb=0.30, ff=0.25, bounce=0.03, brake=0.52),
+    "MUSCLE_CAR": dict(mass=10.0, accel=18.0, speed=22.5, torque=8.0, maxAng=300, lin=0.16, ang=1.8, grav=1.15, fb=0.32, ff=0.26, bounce=0.05, brake=0.48),
 }
+# The vehicle keys of "Data/Constants": scale, flight, landing and portal timings (seconds).
+VEHICLE_CONSTANTS = {"VehicleTrackScale": 1.0, "VehicleRotateDelay": 0.3, "VehicleRotateAfterPortalDelay": 0.25,
+                     "VehicleGravityScaleDelay": 0.6, "VehicleFlightHideEffectsDelay": 0.6,
+                     "VehicleTouchedGroundDelay": 0.2, "TimeMovementIntoPortal": 0.25,
+                     "TimeMovementBetweenPortal": 0.35}
 RARITY_BONUS = {"SIMPLE": 1.0, "RARE": 1.05, "EPIC": 1.1, "LEGENDARY": 1.15, "SECRET": 1.08}
 
 
@@ -408,7 +415,6 @@ def main():
         os.makedirs(d, exist_ok=True)
     fx_svgs(os.path.join(dirs["art"], "FX"))
     tuning = {}
-    cpp_rows = []
     for vid, name, type_, rarity, colour, accent in ROSTER:
         g = geometry(vid, type_)
         phys = physics(type_, rarity, vid)
@@ -425,27 +431,42 @@ def main():
                             "TemplateName": f"Prefabs/Vehicles/Vehicle_{vid}",
                             "GarageIconName": f"UI/Vehicles/Vehicle_{vid}", "LockedIconName": f"UI/Vehicles/Vehicle_{vid}_Locked",
                             **phys}
-        cpp_rows.append((vid, name, type_, rarity, phys))
-    doc = {"Constants": {"VehicleTrackScale": 1.0, "VehicleRotateDelay": 0.3, "VehicleRotateAfterPortalDelay": 0.25,
-                         "VehicleGravityScaleDelay": 0.35, "VehicleFlightHideEffectsDelay": 0.6, "VehicleTouchedGroundDelay": 0.2,
-                         "TimeMovementIntoPortal": 0.25, "TimeMovementBetweenPortal": 0.35},
-           "Vehicles": tuning}
-    os.makedirs(os.path.join(ROOT, "content/data"), exist_ok=True)
-    with open(os.path.join(ROOT, "content/data/VehicleTuning.json"), "w") as f:
-        json.dump(doc, f, indent=2)
-        f.write("\n")
-    # The sandbox's own copy until the catalogue is merged.
-    lines = []
-    for vid, name, type_, rarity, p in cpp_rows:
-        lines.append(f'    {{{vid}, "{name}", EVehicleType::{type_}, EVehicleRarity::{rarity}, {p["AccelerationForce"]}f, {p["Torque"]}f, '
-                     f'{p["SpeedLimit"]}f, {float(p["MaxAngularVelocity"])}f, {p["Mass"]}f, {p["LinearDrag"]}f, {p["AngularDrag"]}f, '
-                     f'{p["GravityScale"]}f, {p["ForwardWheelFriction"]}f, {p["BackWheelFriction"]}f, {p["WheelBouncing"]}f, {p["BreakingForce"]}f}},')
-    table = os.path.join(ROOT, "game/vehicle/sandbox/DriveSandboxVehicles.cpp")
-    text = open(table).read()
-    head = "constexpr Row kRows[] = {\n"
-    start = text.index(head) + len(head)
-    end = text.index("};\n", start)
-    open(table, "w").write(text[:start] + "\n".join(lines) + "\n" + text[end:])
+    write_vehicle_table(os.path.join(ROOT, "content/data/Vehicles.json"), tuning)
+    write_constants(os.path.join(ROOT, "content/data/Constants.json"))
 
+
+PHYSICS_KEYS = ["AccelerationForce", "Torque", "SpeedLimit", "MaxAngularVelocity", "Mass", "LinearDrag",
+                "AngularDrag", "GravityScale", "ForwardWheelFriction", "BackWheelFriction", "WheelBouncing",
+                "BreakingForce"]
+
+
+def write_vehicle_table(path, tuning):
+    """Puts the physics into each record, one record a line as the table is kept."""
+    records = json.load(open(path, encoding="utf-8"))
+    for record in records:
+        values = tuning.get(str(record["Id"]))
+        if not values:
+            continue
+        for key in ("Type", "Rarity", "TemplateName", "GarageIconName", "LockedIconName"):
+            record[key] = values[key]
+        record["_name"] = values["Name"]
+        for key in PHYSICS_KEYS:
+            v = values[key]
+            # Whole numbers as the table writes them elsewhere: 11, not 11.0.
+            record[key] = int(v) if isinstance(v, float) and v.is_integer() else v
+    lines = ["  " + json.dumps(r, ensure_ascii=False) for r in records]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("[\n" + ",\n".join(lines) + "\n]\n")
+
+
+def write_constants(path):
+    """Sets the vehicle keys in place, leaving the file's layout and other keys alone."""
+    text = open(path, encoding="utf-8").read()
+    for key, value in VEHICLE_CONSTANTS.items():
+        text, n = re.subn(r'("%s":\s*)[-0-9.eE]+' % key, lambda m: m.group(1) + json.dumps(value), text)
+        if n != 1:
+            sys.exit(f"{path}: expected one {key}, found {n}")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 main()
