@@ -30,6 +30,9 @@ constexpr float kSpinLead = 0.28f;
 // How far ahead a flight is followed, and in what steps.
 constexpr float kPredictionHorizon = 4.f;
 constexpr float kPredictionStep = 0.05f;
+// Stop this close to a wall ahead (from the car's middle).
+constexpr float kWallStop = 2.f;
+constexpr float kWallStopPerSpeed = 0.5f;
 // Wheel centres ride this far above the road.
 constexpr float kWheelHeight = 0.45f;
 
@@ -73,6 +76,15 @@ AutopilotPedals AutopilotBrain::Decide(const AutopilotView& car) {
     const float pitch = Wrap(car.angle - slope);
     // Upside down on the road (the roof sensor will act) or nose far up: let go.
     out.gas = pitch < kWheelieLimit && pitch > -100.f;
+    // A wall right ahead (the foot of a lift's cliff): wait at rest instead of climbing it.
+    if (wallAhead) {
+      const float wall = wallAhead(car.position + engine::Vector2{0.f, 0.5f});
+      const float speed = std::fabs(car.velocity.x);
+      if (wall >= 0.f && wall < kWallStop + kWallStopPerSpeed * speed) {
+        out.gas = false;
+        out.brake = true;
+      }
+    }
     return out;
   }
   // In the air: aim for the slope where the flight meets the ground, counting the spin
@@ -109,6 +121,13 @@ void TrackAutopilot::Drive(PlayerController* car) {
     out.height = hit.point.y;
     out.slope = std::atan2(-hit.normal.x, hit.normal.y) * 57.29578f;
     return out;
+  };
+  brain_.wallAhead = [body](Vector2 from) {
+    engine::QueryFilter2D filter;
+    filter.ignoreBody = body;
+    engine::RaycastHit2D hit = engine::Physics2D::Raycast(from, {1.f, 0.f}, 12.f, filter);
+    // Steep faces only: a slope the car can climb is no wall.
+    return hit && hit.normal.x < -0.8f ? hit.distance : -1.f;
   };
 }
 

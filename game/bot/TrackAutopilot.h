@@ -43,6 +43,9 @@ class AutopilotBrain {
  public:
   /// Ground under x, looking down from `fromY`.
   std::function<GroundProbe(float x, float fromY)> probe;
+  /// Distance to a wall straight ahead of a point (a cliff, a raised road), or a
+  /// negative value when there is none within reach.
+  std::function<float(engine::Vector2 from)> wallAhead;
 
   AutopilotPedals Decide(const AutopilotView& car);
 

@@ -8,6 +8,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/EdgeCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/bot/TrackAutopilot.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/flow/GlobalConstantsController.h"
@@ -73,14 +74,14 @@ std::vector<std::vector<Vector2>> Lines(const json* group) {
 // the last one after a death, finish at the flag's x.
 class RehearsalRace : public ITrackState {
  public:
-  bool started = false, crossed = false, crashed = false;
+  bool started = false, crossed = false, crashed = false, insidePortal = false;
   int deaths = 0, respawns = 0;
   PlayerController* car = nullptr;
 
   bool IsTrackStarted() const override { return started; }
   bool IsTrackFinished() const override { return crossed; }
   bool IsPlayerCrossFinishLine() const override { return crossed; }
-  bool IsPlayerInsidePortal() const override { return false; }
+  bool IsPlayerInsidePortal() const override { return insidePortal; }
   bool IsPlayerCrashed() const override { return crashed; }
   bool IsPaused() const override { return false; }
   bool IsSimpleTrack() const override { return true; }
@@ -91,8 +92,33 @@ class RehearsalRace : public ITrackState {
     ++deaths;
     if (car && car->IsALive()) car->Die();
   }
-  void PlayerExitedFromPortal() override {}
+  void PlayerExitedFromPortal() override { insidePortal = false; }
 };
+
+// A field a compiled object sets on one of its components, or null.
+const json* FieldOf(const json& object, const std::string& field) {
+  auto comps = object.find("components");
+  if (comps == object.end()) return nullptr;
+  for (const json& c : *comps)
+    if (c.contains("fields") && c["fields"].contains(field)) return &c["fields"][field];
+  return nullptr;
+}
+
+// A lift stands in as a platform that rises while the car stands on it.
+struct LiftStandIn {
+  engine::Rigidbody2D* body = nullptr;
+  Vector2 bottom;
+  float rise = 0.f, width = 0.f;
+  bool moving = false;  ///< started by the car's arrival, it runs to the top
+};
+
+struct PortalStandIn {
+  engine::GameObject* entrance = nullptr;
+  engine::GameObject* exit = nullptr;
+  bool used = false;
+};
+
+constexpr float kLiftSpeed = 3.f;
 
 }  // namespace
 
@@ -113,6 +139,8 @@ RehearsalResult TrackRehearsal::Run(const json& scene, const RehearsalOptions& o
   engine::GameObject* root = engine::GameObject::Create("Rehearsal");
   TerrainCurves made = TerrainBuilder::CreateCurves(layout, &root->transform());
   std::vector<Vector2> checkpoints;
+  std::vector<LiftStandIn> lifts;
+  std::vector<PortalStandIn> portals;
   if (const json* objects = Root(scene, "Objects"); objects && objects->contains("children")) {
     for (const json& o : (*objects)["children"]) {
       const std::string tmpl = o.value("template", "");
@@ -132,9 +160,46 @@ RehearsalResult TrackRehearsal::Run(const json& scene, const RehearsalOptions& o
         edge->SetMaterial({0.9f, 0.f});
         edge->SetPoints(pts);
       }
-      if (kind == "LiftedTrack" || kind == "SimpleLift" || kind == "PortalEntrance")
-        if (std::find(result.unrehearsed.begin(), result.unrehearsed.end(), kind) == result.unrehearsed.end())
+      if (kind == "LiftedTrack" || kind == "SimpleLift") {
+        auto pts = EdgePoints(o);
+        const json* up = FieldOf(o, kind == "LiftedTrack" ? "upPosition" : "secondPosition");
+        if (pts.size() < 2 || !up) {
           result.unrehearsed.push_back(kind);
+          continue;
+        }
+        LiftStandIn lift;
+        lift.bottom = PositionOf(o);
+        lift.rise = (*up)[1].get<float>();
+        lift.width = pts.back().x - pts.front().x;
+        engine::GameObject* piece = engine::GameObject::Create(kind, &root->transform());
+        piece->SetTag("Ground");
+        piece->transform().SetPosition({lift.bottom.x, lift.bottom.y, 0.f});
+        lift.body = piece->AddComponent<engine::Rigidbody2D>();
+        lift.body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        auto* edge = piece->AddComponent<engine::EdgeCollider2D>();
+        edge->SetMaterial({0.9f, 0.f});
+        edge->SetPoints(pts);
+        lifts.push_back(lift);
+      }
+      if (kind == "PortalEntrance") {
+        const json* exitPath = FieldOf(o, "portalExit");
+        const json* exitObject = nullptr;
+        if (exitPath && exitPath->is_string()) {
+          const std::string path = exitPath->get<std::string>();
+          exitObject = Child(*objects, path.substr(path.find('/') + 1));
+        }
+        if (!exitObject) {
+          result.unrehearsed.push_back(kind);
+          continue;
+        }
+        PortalStandIn portal;
+        const Vector2 a = PositionOf(o), b = PositionOf(*exitObject);
+        portal.entrance = engine::GameObject::Create("Portal", &root->transform());
+        portal.entrance->transform().SetPosition({a.x, a.y, 0.f});
+        portal.exit = engine::GameObject::Create("Portal exit", &root->transform());
+        portal.exit->transform().SetPosition({b.x, b.y, 0.f});
+        portals.push_back(portal);
+      }
     }
   }
   std::sort(checkpoints.begin(), checkpoints.end(), [](Vector2 a, Vector2 b) { return a.x < b.x; });
@@ -190,6 +255,11 @@ RehearsalResult TrackRehearsal::Run(const json& scene, const RehearsalOptions& o
         raceTime = raceTimeAtCheckpoint;
         car->ResetPlayer({respawnAt.x, respawnAt.y, 0.f});
         restLeft = kRest;
+        for (LiftStandIn& lift : lifts) {
+          lift.body->SetPosition(lift.bottom);
+          lift.moving = false;
+        }
+        for (PortalStandIn& portal : portals) portal.used = portal.entrance->transform().position().x < respawnAt.x;
       }
       continue;
     }
@@ -199,6 +269,22 @@ RehearsalResult TrackRehearsal::Run(const json& scene, const RehearsalOptions& o
       respawnAt = {checkpoints[nextCheckpoint].x, checkpoints[nextCheckpoint].y + 0.65f};
       raceTimeAtCheckpoint = raceTime;
       ++nextCheckpoint;
+    }
+    for (LiftStandIn& lift : lifts) {
+      const engine::Vector3 at = lift.body->transform().position();
+      if (car->IsGrounded() && p.x > at.x && p.x < at.x + lift.width + 1.f) lift.moving = true;
+      if (lift.moving && at.y < lift.bottom.y + lift.rise)
+        lift.body->MovePosition({at.x, std::min(at.y + kLiftSpeed * static_cast<float>(options.step),
+                                                lift.bottom.y + lift.rise)});
+    }
+    for (PortalStandIn& portal : portals) {
+      const engine::Vector3 at = portal.entrance->transform().position();
+      if (!portal.used && !race.insidePortal && p.x >= at.x - 1.f && std::fabs(p.y - at.y) < 4.f) {
+        portal.used = true;
+        race.insidePortal = true;
+        car->MoveThroughPortal(at, portal.exit->transform().position(), &portal.entrance->transform(),
+                               &portal.exit->transform());
+      }
     }
     // Far below every road: fallen off the world.
     if (p.y < -200.f) race.PlayerDied();

@@ -3,6 +3,7 @@
 // repeatable. One test per track, so ctest runs them side by side.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -68,6 +69,9 @@ TEST_P(TrackBot, FinishesWithTheDefaultCar) {
   }
   EXPECT_TRUE(r.finished) << track.sceneName << " stopped at x = " << r.finalPosition.x << ", y = "
                           << r.finalPosition.y << " after " << r.raceTimeMs << " ms, " << r.deaths << " deaths";
+  std::printf("%s: %s in %.1f s (%d frames), %d deaths, %d forward and %d back flips\n", track.sceneName.c_str(),
+              r.finished ? "finished" : "not finished", r.raceTimeMs / 1000.0, r.frames, r.deaths, r.forwardFlips,
+              r.backFlips);
   RecordProperty("raceTimeMs", r.raceTimeMs);
   RecordProperty("deaths", r.deaths);
 }

@@ -248,7 +248,7 @@ class Parser {
                              nums.size()));
     if (s.kind == "step") {
       s.rise = nums[0];
-      s.length = 0.6f;
+      s.length = 0.1f;
       if (s.rise == 0.f || std::fabs(s.rise) > 30.f) return Error(line, "step: the rise must be non-zero and at most 30");
     } else {
       s.length = nums[0];
