@@ -1,6 +1,7 @@
 #include "game/flow/GlobalStages.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Application.h"
@@ -18,6 +19,9 @@
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/GlobalTutorialController.h"
 #include "game/profile/Player.h"
+#include "game/race/TrackController.h"
+#include "game/race/TrackLaunch.h"
+#include "game/race/TrackStrategy.h"
 #include "game/ui/MessageWindow.h"
 
 namespace game {
@@ -66,7 +70,9 @@ engine::Routine GlobalStagePreloader::PreloaderRoutine() {
   co_await engine::NextFrame();
   logger.Info("Analytics event: Launch of the game");
   co_await engine::WaitSeconds(1.5);
-  if (TrackAssets::IsTutorialTrackPackBeforeLobbyCompleted())
+  if (const std::optional<int> requested = TrackLaunch::RequestedTrackId())
+    GlobalGameController::LoadTrack(*requested);
+  else if (TrackAssets::IsTutorialTrackPackBeforeLobbyCompleted())
     GlobalStageController::ChangeStage(EGlobalStageType::LOBBY);
   else
     GlobalGameController::LoadLastUnplayedTrack();
@@ -136,17 +142,27 @@ void GlobalStageTrackBase::OnStageActivating() {
   const TrackEntity* track = GlobalGameController::CurrentTrack();
   const std::string scene = track ? track->SceneName : std::string();
   LoadingScenesController::LoadScene(scene, [this](bool) {
+    TrackController::onTrackCreated.Add(this, &GlobalStageTrackBase::OnTrackCreated);
     ChangeStatus(EGlobalStageStatus::ACTIVE);
   });
 }
 
 void GlobalStageTrackBase::OnStageActivated() { CreateTrack(); }
 
-void GlobalStageTrackBase::OnTrackCreated() { logger.Info("Track created"); }
+// The track HUD is shown here as well once it exists.
+void GlobalStageTrackBase::OnTrackCreated() {
+  TrackController::PlayAmbient();
+  logger.Info("Track created");
+}
 
-void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) { MessageWindow::DestroyWindow(); }
+void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
+  TrackController::StopAmbient();
+  MessageWindow::DestroyWindow();
+}
 
-void GlobalStageTrackBase::OnStageDeactivated() {}
+void GlobalStageTrackBase::OnStageDeactivated() {
+  TrackController::onTrackCreated.Remove(this, &GlobalStageTrackBase::OnTrackCreated);
+}
 
 GlobalStageTrack::GlobalStageTrack() : GlobalStageTrackBase(GameLog::GetLogger<GlobalStageTrack>()) {}
 
@@ -155,6 +171,9 @@ void GlobalStageTrack::CreateTrack() {
   if (!track) return;
   const bool tutorial = TrackAssets::IsTutorialPackTrack(track->Id);
   logger.Info("Track stage ready: " + track->SceneName + (tutorial ? " (tutorial)" : ""));
+  BaseTrackStrategy* strategy = tutorial ? static_cast<BaseTrackStrategy*>(TutorialTrackStrategy::Instance())
+                                         : static_cast<BaseTrackStrategy*>(TrackStrategy::Instance());
+  if (!TrackController::Create(strategy)) logger.Error("No track controller in " + track->SceneName);
 }
 
 void GlobalStageTrack::OnStageDeactivating() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/vehicle/TrackState.h"
 
 namespace engine {
 class AudioSource;
@@ -15,7 +16,7 @@ namespace game {
 
 class SoundPreset;
 
-class BaseTrackObject : public engine::Component {
+class BaseTrackObject : public engine::Component, public ITrackObjectActions {
  public:
   /// Priority of the one-shot source: above ambience, below the car's engine.
   static constexpr int kOtherSoundPriority = 4;
@@ -26,7 +27,8 @@ class BaseTrackObject : public engine::Component {
   void LateUpdate() override;
   void FixedUpdate() override;
 
-  void ActionObject() { OnActionObject(); }
+  /// The car touched the object's trigger, or another object triggers it.
+  void ActionObject() override { OnActionObject(); }
   void ResetObject() { OnResetObject(); }
   void DieObject() { OnDieObject(); }
   void SetPauseObject(bool paused) { OnSetPauseObject(paused); }
@@ -34,6 +36,7 @@ class BaseTrackObject : public engine::Component {
   void HideObject() { OnHideObject(); }
 
   bool IsActive() const { return isActive; }
+  bool IsObjectActive() const override { return isActive; }
 
   /// Adds the one-shot source (sounds group, 2D, not looping) and keeps it.
   void InitSoundSource();

@@ -1,0 +1,39 @@
+// The replay recorder as the race sees it: told once per visit, when the car is set up,
+// the level name ("Track_" + track id), the car and the vehicle id. The recorder
+// implements ITrackRecorder and registers itself here; without one nothing is recorded.
+// Main thread.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class ITrackRecorder {
+ public:
+  virtual ~ITrackRecorder() = default;
+  virtual void Init(const std::string& levelName, engine::Transform* car, int vehicleId) = 0;
+};
+
+class TrackRecorderLink {
+ public:
+  static ITrackRecorder* Current() { return current; }
+  static void SetCurrent(ITrackRecorder* recorder) { current = recorder; }
+  static void ClearCurrent(const ITrackRecorder* recorder) {
+    if (current == recorder) current = nullptr;
+  }
+  /// "Track_{0}" with the track id.
+  static std::string LevelName(int trackId) {
+    std::string name = "Track_";
+    name.append(std::to_string(trackId));
+    return name;
+  }
+
+ private:
+  static inline ITrackRecorder* current = nullptr;
+};
+
+}  // namespace game
