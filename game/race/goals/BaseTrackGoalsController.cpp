@@ -1,0 +1,46 @@
+#include "game/race/goals/BaseTrackGoalsController.h"
+
+#include "game/vehicle/PlayerController.h"
+
+namespace game {
+
+void BaseTrackGoalsController::Setup(int trackId, int vehicleId, PlayerController* car) {
+  Unsubscribe();
+  playerCar = car;
+  Subscribe();
+  OnSetup(trackId, vehicleId);
+}
+
+void BaseTrackGoalsController::OnDestroy() {
+  Unsubscribe();
+  playerCar = nullptr;
+  OnDestroyObject();
+}
+
+void BaseTrackGoalsController::Subscribe() {
+  if (!playerCar) return;
+  playerCar->onForwardRotated.Add(this, &BaseTrackGoalsController::ForwardRotated);
+  playerCar->onBackRotated.Add(this, &BaseTrackGoalsController::BackRotated);
+  playerCar->onForwardBackRotated.Add(this, &BaseTrackGoalsController::ForwardBackRotated);
+  playerCar->onDistanceChanged.Add(this, &BaseTrackGoalsController::DistanceChanged);
+  playerCar->onCrash.Add(this, &BaseTrackGoalsController::Crash);
+  playerCar->onVehicleDestroyed.Add(this, &BaseTrackGoalsController::CarDestroyed);
+}
+
+void BaseTrackGoalsController::Unsubscribe() {
+  if (!playerCar) return;
+  playerCar->onForwardRotated.RemoveAll(this);
+  playerCar->onBackRotated.RemoveAll(this);
+  playerCar->onForwardBackRotated.RemoveAll(this);
+  playerCar->onDistanceChanged.RemoveAll(this);
+  playerCar->onCrash.RemoveAll(this);
+  playerCar->onVehicleDestroyed.RemoveAll(this);
+}
+
+// A car destroyed before this controller (scene teardown order) must not be touched later.
+void BaseTrackGoalsController::CarDestroyed() {
+  Unsubscribe();
+  playerCar = nullptr;
+}
+
+}  // namespace game

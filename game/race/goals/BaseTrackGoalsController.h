@@ -1,0 +1,59 @@
+// The goals of one track scene: listens to the car's flip, distance and crash reports,
+// judges goals and raises the events the HUD shows. Derived classes serve hand-made and
+// tutorial tracks (TrackGoalsController) and the generated track (GenTrackGoalsController).
+// A component of the track scene; reports arrive on the fixed step, calls from the race.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "game/catalog/TrackAssets.h"
+
+namespace game {
+
+class PlayerController;
+
+class BaseTrackGoalsController : public engine::Component {
+ public:
+  /// A goal was reached: its kind and target value.
+  static inline engine::Event<ETrackGoals, int> onGoalCompleted;
+  /// The generated track's goal progress changed (every judgement, reached or not).
+  static inline engine::Event<> onGenGoalChanged;
+
+  void Awake() override { OnAwake(); }
+  void OnDestroy() override;
+
+  /// Keeps the car, subscribes to its reports, then OnSetup. A second call moves to the new car.
+  void Setup(int trackId, int vehicleId, PlayerController* car);
+
+  /// At every preparation for a start (not at a respawn).
+  virtual void ResetCounters() {}
+  /// When the player leaves the track for the lobby.
+  virtual void BeforeMoveToLobby() {}
+
+  PlayerController* PlayerCar() const { return playerCar; }
+
+ protected:
+  virtual void OnAwake() {}
+  virtual void OnDestroyObject() {}
+  virtual void OnSetup(int /*trackId*/, int /*vehicleId*/) {}
+  virtual void OnForwardRotated(int /*countRotation*/) {}
+  virtual void OnBackRotated(int /*countRotation*/) {}
+  virtual void OnForwardBackRotated() {}
+  virtual void OnVehicleDistanceChanged(int /*distance*/) {}
+  virtual void OnVehicleCrash() {}
+
+  PlayerController* playerCar = nullptr;
+
+ private:
+  void Subscribe();
+  void Unsubscribe();
+  // Event targets; they forward to the virtual operations.
+  void ForwardRotated(int n) { OnForwardRotated(n); }
+  void BackRotated(int n) { OnBackRotated(n); }
+  void ForwardBackRotated() { OnForwardBackRotated(); }
+  void DistanceChanged(int d) { OnVehicleDistanceChanged(d); }
+  void Crash() { OnVehicleCrash(); }
+  void CarDestroyed();
+};
+
+}  // namespace game

@@ -1,0 +1,83 @@
+// What the goals, the hints and the replay recorder need of the race on the loaded track:
+// its clock, a few counters and hint calls, and the events they listen to. The track
+// controller implements ITrackRace and registers itself while its scene is loaded; tests
+// register a stand-in. Main thread; the race clock is the strategy's scaled race time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "game/catalog/TrackAssets.h"
+
+namespace game {
+
+class ITrackRace {
+ public:
+  virtual ~ITrackRace() = default;
+
+  /// The race time (GetTrackTime) as 100-nanosecond ticks; 0 before the clock starts.
+  virtual int64_t GetTrackTimeTicks() const = 0;
+
+  // Counters the goals feed.
+  virtual void AddCollectedSoftCurrency(int amount) = 0;
+  virtual void AddTrackPerformedTrick(int amount) = 0;
+
+  // Hints.
+  virtual void ShowTrackHint(ETrackHint hint) = 0;
+  virtual void HideTrackHint() = 0;
+  virtual void HideStartTrackHint() = 0;
+  virtual void ShowTrackMessageHint(engine::Vector3 position, const std::string& locKey, float fadeAnimDelay) = 0;
+  virtual void SetPause(bool paused) = 0;
+
+  // The class-wide events the replay recorder follows.
+  virtual engine::Event<>& OnPlayerDead() = 0;
+  virtual engine::Event<bool>& OnTrackPaused() = 0;
+  virtual engine::Event<>& OnTrackFinished() = 0;
+  virtual engine::Event<>& OnActBeforeMoveToLobby() = 0;
+  virtual engine::Event<>& OnTrackRespawn() = 0;
+};
+
+/// The registered race; queries answer 0 and calls do nothing without one.
+class TrackRace {
+ public:
+  static ITrackRace* Current() { return current; }
+  static void SetCurrent(ITrackRace* race) { current = race; }
+  /// Clears the registration only when `race` is the registered one.
+  static void ClearCurrent(const ITrackRace* race) {
+    if (current == race) current = nullptr;
+  }
+
+  static int64_t GetTrackTimeTicks() { return current ? current->GetTrackTimeTicks() : 0; }
+  static void AddCollectedSoftCurrency(int amount) {
+    if (current) current->AddCollectedSoftCurrency(amount);
+  }
+  static void AddTrackPerformedTrick(int amount) {
+    if (current) current->AddTrackPerformedTrick(amount);
+  }
+  static void ShowTrackHint(ETrackHint hint) {
+    if (current) current->ShowTrackHint(hint);
+  }
+  static void HideTrackHint() {
+    if (current) current->HideTrackHint();
+  }
+  static void HideStartTrackHint() {
+    if (current) current->HideStartTrackHint();
+  }
+  static void ShowTrackMessageHint(engine::Vector3 position, const std::string& locKey, float fadeAnimDelay) {
+    if (current) current->ShowTrackMessageHint(position, locKey, fadeAnimDelay);
+  }
+  static void SetPause(bool paused) {
+    if (current) current->SetPause(paused);
+  }
+
+ private:
+  static inline ITrackRace* current = nullptr;
+};
+
+/// Race time conversions: 10,000 ticks a millisecond.
+constexpr int64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kTicksPerMillisecond = 10'000;
+
+}  // namespace game

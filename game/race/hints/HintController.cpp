@@ -1,0 +1,135 @@
+#include "game/race/hints/HintController.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/catalog/LocalizedText.h"
+#include "game/flow/GlobalConstantsController.h"
+#include "game/profile/Player.h"
+#include "game/race/goals/TrackRace.h"
+
+namespace game {
+
+RIDGELINE_COMPONENT(HintController);
+
+const char* ToString(ETrackHint hint) {
+  switch (hint) {
+    case ETrackHint::NONE: return "NONE";
+    case ETrackHint::DRIVING: return "DRIVING";
+    case ETrackHint::ROTATION: return "ROTATION";
+    case ETrackHint::FALLDOWN_ROAD: return "FALLDOWN_ROAD";
+    case ETrackHint::DISAPPEARING_ROAD: return "DISAPPEARING_ROAD";
+    case ETrackHint::WINDMILL: return "WINDMILL";
+    case ETrackHint::PORTAL: return "PORTAL";
+    case ETrackHint::SAW: return "SAW";
+    case ETrackHint::BRIDGE: return "BRIDGE";
+    case ETrackHint::LIFT: return "LIFT";
+  }
+  return "";
+}
+
+void HintController::Fields(engine::FieldVisitor& v) {
+  v("hintGroup", hintGroup);
+  v("hintGroupAlpha", hintGroupAlpha);
+  v("trackObjectHintGroup", trackObjectHintGroup);
+  v("drivingHintGroup", drivingHintGroup);
+  v("rotationHintGroup", rotationHintGroup);
+  v("hintTitle", hintTitle);
+  v("hintDesc", hintDesc);
+  v("hintDescShort", hintDescShort);
+  v("hintImage", hintImage);
+  v("hintRoadSignImage", hintRoadSignImage);
+  v("showAnimDelay", showAnimDelay);
+  v("showHideAnimTime", showHideAnimTime);
+}
+
+bool HintController::IsVisibled() const { return hintGroup && hintGroup->activeSelf(); }
+
+void HintController::SetAlpha(float alpha) {
+  if (hintGroupAlpha) hintGroupAlpha->alpha = alpha;
+}
+
+void HintController::StopAnimation() {
+  StopRoutine(animation);
+  animation = {};
+}
+
+void HintController::ShowTrackHin(ETrackHint hint, bool startHint) {
+  StopAnimation();
+  isStartHint = startHint;
+  trackHint = hint;
+  SetAlpha(0.f);
+  if (drivingHintGroup) drivingHintGroup->SetActive(hint == ETrackHint::DRIVING);
+  if (rotationHintGroup) rotationHintGroup->SetActive(hint == ETrackHint::ROTATION);
+  if (trackObjectHintGroup) trackObjectHintGroup->SetActive(hint != ETrackHint::DRIVING && hint != ETrackHint::ROTATION);
+  FillFromCatalogue(hint);
+  if (hintGroup) hintGroup->SetActive(true);
+  Player::onAnalyticsEvent.Raise("Track hint was shown", {{"Type", ToString(hint)}});
+  animation = StartRoutine(ShowRoutine());
+}
+
+void HintController::FillFromCatalogue(ETrackHint hint) {
+  const auto kind = static_cast<int>(hint);
+  if (kind < static_cast<int>(ETrackHint::FALLDOWN_ROAD) || kind > static_cast<int>(ETrackHint::LIFT)) return;
+  const TrackHintsEntity* entity = TrackHintsAssets::GetTrackHintEntity(hint);
+  if (!entity) return;
+  if (hintTitle) hintTitle->SetText(entity->LocTitle);
+  if (hintImage) hintImage->spritePath.path = entity->ImageName;
+  if (hintRoadSignImage) hintRoadSignImage->spritePath.path = entity->RoadSignImageName;
+  if (hintDesc) hintDesc->SetText(entity->LocDesc);
+  if (hintDescShort) hintDescShort->SetText(entity->LocDescShort);
+}
+
+void HintController::HideTrackHint() {
+  if (!isCanHidingHint) return;
+  HideTrackHintWithoutChecking();
+}
+
+void HintController::HideTrackHintWithoutChecking() {
+  // A second tap restarts the fade-out, so the race is told only once.
+  StopAnimation();
+  animation = StartRoutine(HideRoutine());
+}
+
+void HintController::HideTrackHintImmediately() {
+  StopAnimation();
+  SetAlpha(0.f);
+  if (hintGroup) hintGroup->SetActive(false);
+}
+
+engine::Routine HintController::Fade(float from, float to) {
+  const float duration = std::max(showHideAnimTime, 0.f);
+  float elapsed = 0.f;
+  SetAlpha(from);
+  while (elapsed < duration) {
+    co_await engine::NextFrame{};
+    elapsed += engine::Time::unscaledDeltaTime();
+    SetAlpha(from + (to - from) * std::min(elapsed / duration, 1.f));
+  }
+  SetAlpha(to);
+}
+
+engine::Routine HintController::ShowRoutine() {
+  co_await engine::WaitRealtime(showAnimDelay);
+  co_await Fade(0.f, 1.f);
+  // Only cleared here: a tap during this fade-in still counts when the last hint had unlocked it.
+  isCanHidingHint = false;
+  co_await engine::WaitRealtime(GlobalConstantsController::Constants().TrackHintHidingDelay);
+  isCanHidingHint = true;
+}
+
+engine::Routine HintController::HideRoutine() {
+  co_await Fade(1.f, 0.f);
+  animation = {};
+  Player::onAnalyticsEvent.Raise("Track hint was hide", {{"Type", ToString(trackHint)}});
+  if (isStartHint) TrackRace::HideStartTrackHint();
+  else TrackRace::HideTrackHint();
+  // Last: hintGroup is a child of this object, never the object itself.
+  if (hintGroup) hintGroup->SetActive(false);
+}
+
+}  // namespace game

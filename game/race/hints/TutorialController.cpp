@@ -1,0 +1,81 @@
+#include "game/race/hints/TutorialController.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GlobalGameController.h"
+#include "game/race/goals/TrackRace.h"
+
+namespace game {
+
+RIDGELINE_COMPONENT(TutorialController);
+
+void TutorialController::Fields(engine::FieldVisitor& v) {
+  v("gasHint", gasHint);
+  v("brakeHint", brakeHint);
+  v("turnBackHint", turnBackHint);
+  v("turnForwardHint", turnForwardHint);
+}
+
+void TutorialController::Awake() { instance = this; }
+
+void TutorialController::OnDestroy() {
+  ReleaseDrivingLock();
+  if (instance == this) instance = nullptr;
+}
+
+void TutorialController::OnDisable() { ReleaseDrivingLock(); }
+
+bool TutorialController::ShowHint(ETutorialHint hint) { return instance && instance->ShowTutorialHint(hint); }
+
+void TutorialController::HideHint(ETutorialHint hint) {
+  if (instance) instance->HideTutorialHint(hint);
+}
+
+void TutorialController::ShowPointers(ETutorialHint hint) {
+  const struct {
+    engine::RectTransform* pointer;
+    ETutorialHint kind;
+  } pointers[] = {{gasHint, ETutorialHint::GAS_CONTROL},
+                  {brakeHint, ETutorialHint::BRAKE_CONTROL},
+                  {turnBackHint, ETutorialHint::TURN_BACK_CONTROL},
+                  {turnForwardHint, ETutorialHint::TURN_FORWARD_CONTROL}};
+  for (const auto& p : pointers)
+    if (p.pointer) p.pointer->gameObject()->SetActive(p.kind == hint);
+}
+
+bool TutorialController::ShowTutorialHint(ETutorialHint hint) {
+  if (GlobalTutorialController::WasTutorialCompleted() || GlobalTutorialController::WasHintShown(hint)) return false;
+  ShowPointers(hint);
+  GlobalTutorialController::SetHintState(hint, true);
+  isShowingHint = true;
+  TrackRace::SetPause(true);
+  currentHint = hint;
+  StopRoutine(unlockRoutine);
+  GlobalGameController::LockedDrivingControl(true);
+  lockedDriving = true;
+  unlockRoutine = StartRoutine(UnlockDrivingControlLater());
+  return true;
+}
+
+void TutorialController::HideTutorialHint(ETutorialHint hint) {
+  if (!isShowingHint || hint != currentHint) return;
+  ShowPointers(ETutorialHint::NONE);
+  isShowingHint = false;
+  currentHint = ETutorialHint::NONE;
+  TrackRace::SetPause(false);
+}
+
+engine::Routine TutorialController::UnlockDrivingControlLater() {
+  // Unscaled: a pause that stops scaled time must not keep the pedals locked.
+  co_await engine::WaitRealtime(HINT_DELAY);
+  ReleaseDrivingLock();
+}
+
+void TutorialController::ReleaseDrivingLock() {
+  if (!lockedDriving) return;
+  lockedDriving = false;
+  GlobalGameController::LockedDrivingControl(false);
+}
+
+}  // namespace game
