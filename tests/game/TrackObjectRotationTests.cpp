@@ -119,6 +119,32 @@ TEST_F(TrackObjectTest, PlankCentreOfMassWeighsSegmentsByLength) {
   EXPECT_NEAR(c.y, 1.f + (2.f * 1.f) / 8.f, 1e-5f);
 }
 
+TEST_F(TrackObjectTest, PlankGetsOneMoreKickFromEachLanding) {
+  // A balanced plank turns only by the cars' kicks: steady after the first, faster after
+  // the second landing.
+  auto* plank = Make<RestrictedRotatedTrack>({0.f, 0.f}, [](GameObject&, RestrictedRotatedTrack& p) {
+    p.RotationPosition = ERotationPosition::Center;
+    p.timeToBeginRotation = 0.3f;
+    p.angleLimit = 80.f;
+  }, {{-3.f, 0.f}, {0.f, 0.f}, {3.f, 0.f}});
+  engine::Rigidbody2D* first = PlayerBall({-1.f, 0.4f}, 0.3f);
+  first->SetGravityScale(0.f);
+  first->SetVelocity({0.f, -2.f});
+  Run(0.6);
+  ASSERT_TRUE(plank->startRotate());
+  Run(0.2);
+  const float afterFirst = plank->omega();
+  EXPECT_GT(afterFirst, 0.f);  // landed left of the pivot: counter-clockwise
+  Run(0.2);
+  EXPECT_FLOAT_EQ(plank->omega(), afterFirst);
+  engine::Rigidbody2D* second = PlayerBall({-2.f, 1.2f}, 0.3f);
+  second->SetGravityScale(0.f);
+  second->SetVelocity({0.f, -4.f});
+  Run(0.5);
+  // A kick weighs g over the distance to the pivot: twice as far, half the kick.
+  EXPECT_NEAR(plank->omega(), afterFirst * 1.5f, afterFirst * 0.05f);
+}
+
 // --- Drawbridge ----------------------------------------------------------------------------
 
 struct BridgeCase {
