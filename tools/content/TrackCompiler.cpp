@@ -50,17 +50,17 @@ const KindInfo kKinds[] = {
     {"collectable", "Prefabs/Track/Collectable", 1, 0, false, false, nullptr},
     {"checkpoint", "Prefabs/Track/TrackCheckpoint", 1, 0, false, true, nullptr},
     {"finish", "Prefabs/Track/EndTrackFlag", 1, 0, false, true, nullptr},
-    {"hint", "Prefabs/Track/TrackHint", 1, 1, false, false, "TrackHint"},
-    {"sign", "Prefabs/Track/TrackRoadSignHint", 1, 1, false, false, "TrackRoadSignHint"},
+    {"hint", "Prefabs/Track/TrackHint", 1, 1, false, false, "TrackHintObject"},
+    {"sign", "Prefabs/Track/TrackRoadSignHint", 1, 1, false, false, "TrackRoadSignHintObject"},
     {"portal", "Prefabs/Track/PortalEntrance", 2, 0, false, true, "TrackPortalEntrance"},
     {"falling", "Prefabs/Track/FallingDownTrack", 2, 0, true, true, "FallingDownTrack"},
     {"vanishing", "Prefabs/Track/DisappearTrack", 2, 0, true, true, "DisappearTrack"},
     {"bridge", "Prefabs/Track/SuspensionBridge", 2, 0, true, true, "SuspensionBridge"},
     {"plank", "Prefabs/Track/SimpleGround", 2, 0, true, true, "SimpleGround"},
-    {"drawbridge", "Prefabs/Track/RotatedBridge", 2, 0, true, true, "RotatedBridge"},
+    {"drawbridge", "Prefabs/Track/RotatedBridge", 1, 0, true, true, "RotatedBridge"},
     {"seesaw", "Prefabs/Track/RestrictedRotatedTrack", 2, 0, true, true, "RestrictedRotatedTrack"},
     {"lift", "Prefabs/Track/LiftedTrack", 3, 0, true, true, "LiftedTrack"},
-    {"simplelift", "Prefabs/Track/SimpleLift", 3, 0, true, true, "Lift"},
+    {"simplelift", "Prefabs/Track/Lift", 3, 0, true, true, "Lift"},
     {"rotating", "Prefabs/Track/RotationTrack", 2, 0, true, true, "RotationTrack"},
     {"saw", "Prefabs/Track/RotationDeathObject", 1, 0, true, false, "RotationDeathObject"},
     {"windmill", "Prefabs/Track/Propeller", 1, 0, true, false, "Propeller"},
@@ -71,6 +71,9 @@ const KindInfo* FindKind(const std::string& kind) {
     if (kind == k.kind) return &k;
   return nullptr;
 }
+
+// The drawbridge template's deck (its child "Deck") is this long; a source cannot change it.
+constexpr float kDrawbridgeDeck = 9.f;
 
 // Options each kind understands besides its overrides.
 const std::set<std::string>& OptionsOf(const std::string& kind) {
@@ -373,6 +376,7 @@ std::pair<float, float> Extent(const TrackObjectSource& o) {
   const float x = o.numbers[0];
   if (o.kind == "portal") return {x - 1.f, x + 1.f};
   if (o.kind == "checkpoint" || o.kind == "finish") return {x - 1.f, x + 1.f};
+  if (o.kind == "drawbridge") return {x, x + kDrawbridgeDeck};
   if (o.numbers.size() >= 2) return {x, x + o.numbers[1]};
   return {x, x};
 }
@@ -491,8 +495,10 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
   std::vector<std::pair<float, float>> spans;
   for (const TrackObjectSource& o : src.objects)
     if (o.kind == "falling" || o.kind == "vanishing" || o.kind == "bridge" || o.kind == "plank" ||
-        o.kind == "drawbridge" || o.kind == "seesaw")
-      spans.push_back({o.numbers[0] - 0.5f, o.numbers[0] + o.numbers[1] + 0.5f});
+        o.kind == "drawbridge" || o.kind == "seesaw") {
+      const auto [from, to] = Extent(o);
+      spans.push_back({from - 0.5f, to + 0.5f});
+    }
   auto covered = [&](const TerrainPit& p) {
     return std::any_of(spans.begin(), spans.end(),
                        [&](const auto& s) { return s.first <= p.startX && s.second >= p.endX; });
@@ -520,6 +526,9 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
     }
     if (!info->spansPit && (g.PitAt(from) || g.PitAt(to) || g.PitAt(x)))
       err(o.line, Cat(o.kind, " at ", At(x), " stands over a pit"));
+    if (o.kind == "drawbridge")
+      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck + 0.3f)
+        err(o.line, Cat("drawbridge: its deck is ", At(kDrawbridgeDeck), " long and does not reach across this pit"));
     if (o.kind == "portal") {
       const float exitX = o.numbers[1];
       if (exitX < g.StartX() || exitX > g.EndX() || g.PitAt(exitX)) err(o.line, "portal: the exit must lie on the road");
@@ -661,6 +670,7 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
                      {"transform", at(finishX, g.SurfaceAt(finishX))}});
 
   ojson children = ojson::array();
+  ojson statics = ojson::array();
   std::map<std::string, int> counts;
   for (const TrackObjectSource& o : src.objects) {
     if (o.kind == "finish") continue;
@@ -710,7 +720,15 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
     ojson obj{{"name", named(label == "checkpoint" ? "Checkpoint" : label)},
               {"template", use(info->templatePath)},
               {"transform", at(x, y)}};
-    if (o.kind == "hint" || o.kind == "sign") component({{"hintType", HintValue(o.words[0])}});
+    if (o.kind == "hint") component({{"hint", HintValue(o.words[0])}});
+    if (o.kind == "sign") {
+      // The sign shows the kind's short text; object kinds have a sign picture of their own.
+      component({{"hintLocKey", Cat("UI/Hint/", o.words[0], "/DescShort")}});
+      if (HintValue(o.words[0]) >= 3) set("SpriteRenderer", {{"sprite", Cat("UI/Hints/", o.words[0], "_Sign")}});
+    }
+    if (o.kind == "drawbridge")
+      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck + 0.3f)
+        err(o.line, Cat("drawbridge: its deck is ", At(kDrawbridgeDeck), " long and does not reach across this pit"));
     if (o.kind == "portal") {
       const float exitX = o.numbers[1];
       const std::string exitName = Cat("PortalExit ", counts["portal"]);
@@ -731,15 +749,25 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
         component({{"secondPosition", ojson::array({0, Round3(rise), 0})}});
     }
     if (o.kind == "drawbridge") {
-      // Raised at its near end, it turns down onto the far rim as the car comes.
-      const float angle = Option(o, "angle", 30.f);
-      obj["transform"]["rotation"] = Round3(angle);
-      component({{"rotateBack", true}, {"angleLimit", Round3(angle)}});
+      // Flat, it lifts its far end a moment after the car's touch (cross without
+      // stopping); with angle= it starts raised that far and lowers onto the far rim.
+      const float angle = Option(o, "angle", 0.f);
+      if (angle > 0.f) {
+        obj["transform"]["rotation"] = Round3(angle);
+        component({{"rotateBack", true}, {"angleLimit", Round3(angle)}});
+      }
     }
     if (o.options.count("speed") && info->component)
       component({{"rotationSpeed", Round3(Option(o, "speed", 90.f))}});
-    children.push_back(withOverrides(obj));
+    // Bridges and free-standing road join the ground curves; the rest are track objects.
+    if (o.kind == "bridge" || o.kind == "plank")
+      statics.push_back(withOverrides(obj));
+    else
+      children.push_back(withOverrides(obj));
   }
+  for (ojson& root : objects)
+    if (root["name"] == "Terrain")
+      for (ojson& statik : statics) root["children"][1]["children"][0]["children"].push_back(std::move(statik));
   objects.push_back({{"name", "Objects"}, {"children", children}});
   out.scene = {{"objects", objects}};
   return out;

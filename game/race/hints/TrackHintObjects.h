@@ -17,7 +17,7 @@ class BoxCollider2D;
 namespace game {
 
 /// Its object is tagged "TrackHint".
-class TrackHintObject : public StaticTrackObject, public ITrackObjectActions {
+class TrackHintObject : public StaticTrackObject {
  public:
   ETrackHint hint = ETrackHint::NONE;
 
@@ -32,7 +32,7 @@ class TrackHintObject : public StaticTrackObject, public ITrackObjectActions {
 };
 
 /// Its object is tagged "TrackRoadSignHint".
-class TrackRoadSignHintObject : public StaticTrackObject, public ITrackObjectActions {
+class TrackRoadSignHintObject : public StaticTrackObject {
  public:
   engine::BoxCollider2D* hintCollider = nullptr;
   /// Localisation key of the message.
