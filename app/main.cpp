@@ -1,15 +1,19 @@
 // The game's entry point: everything happens in the engine's runner and the start scene.
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Runner.h"
+#include "game/bot/BotRun.h"
 #include "game/flow/GameInput.h"
 
 int main(int argc, char** argv) {
-  engine::CommandLine::AddFlag("vehicle", "ID", "vehicle driven in the drive sandbox (1-22, default 1)");
+  engine::CommandLine::AddFlag("vehicle", "ID", "vehicle driven in the drive sandbox or by --bot (1-22)");
   engine::RunnerConfig config;
   config.program = "ridgeline";
   config.title = "Ridgeline";
   config.version = RIDGELINE_VERSION;
   config.startScene = "SceneStart";
-  config.beforeStart = [] { game::GameInput::Configure(); };
+  config.beforeStart = [] {
+    game::GameInput::Configure();
+    game::BotRun::Install();
+  };
   return engine::RunGame(argc, argv, config);
 }
