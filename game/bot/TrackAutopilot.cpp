@@ -1,10 +1,13 @@
 #include "game/bot/TrackAutopilot.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -158,7 +161,13 @@ void TrackAutopilot::Update() {
   if (!car_) FindCar();
   if (!car_) return;
   const bool alive = car_->IsALive();
-  if (wasAlive_ && !alive) ++deaths_;
+  if (wasAlive_ && !alive) {
+    ++deaths_;
+    const engine::Vector3 at = car_->transform().position();
+    char where[64];
+    std::snprintf(where, sizeof where, "%.1f %.1f", at.x, at.y);
+    engine::Log::Info(std::string("Autopilot: car lost at ") + where);
+  }
   wasAlive_ = alive;
   if (!alive || !car_->vehicleRigidbody) {
     Send({});

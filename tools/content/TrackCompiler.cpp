@@ -72,6 +72,9 @@ const KindInfo* FindKind(const std::string& kind) {
   return nullptr;
 }
 
+// How far a piece across a pit reaches over each rim, and how high above them it rides.
+constexpr float kRimOverlap = 0.8f;
+constexpr float kRimClearance = 0.12f;
 // The drawbridge template's deck (its child "Deck") is this long; a source cannot change it.
 constexpr float kDrawbridgeDeck = 9.f;
 
@@ -527,7 +530,7 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
     if (!info->spansPit && (g.PitAt(from) || g.PitAt(to) || g.PitAt(x)))
       err(o.line, Cat(o.kind, " at ", At(x), " stands over a pit"));
     if (o.kind == "drawbridge")
-      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck + 0.3f)
+      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck - 0.5f)
         err(o.line, Cat("drawbridge: its deck is ", At(kDrawbridgeDeck), " long and does not reach across this pit"));
     if (o.kind == "portal") {
       const float exitX = o.numbers[1];
@@ -727,7 +730,7 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
       if (HintValue(o.words[0]) >= 3) set("SpriteRenderer", {{"sprite", Cat("UI/Hints/", o.words[0], "_Sign")}});
     }
     if (o.kind == "drawbridge")
-      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck + 0.3f)
+      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck - 0.5f)
         err(o.line, Cat("drawbridge: its deck is ", At(kDrawbridgeDeck), " long and does not reach across this pit"));
     if (o.kind == "portal") {
       const float exitX = o.numbers[1];
@@ -738,13 +741,19 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
                           {"transform", at(exitX, g.SurfaceAt(exitX) + Option(o, "exit-up", 1.f))}});
     }
     if (o.numbers.size() >= 2 && o.kind != "portal") {
+      // A piece laid across a pit reaches over both rims and rides a little above them:
+      // the cliff walls below the rims kill on touch.
       const float w = o.numbers[1];
-      set("EdgeCollider2D", {{"points", ojson::array({Point(0, 0), Point(w, 0)})}});
+      const bool spans = g.PitAt(x + 0.5f * w) != nullptr && o.kind != "lift" && o.kind != "simplelift";
+      const float over = spans ? kRimOverlap : 0.f, lift = spans ? kRimClearance : 0.f;
+      set("EdgeCollider2D", {{"points", ojson::array({Point(-over, lift), Point(w + over, lift)})}});
     }
+    if (o.kind == "drawbridge") obj["transform"]["position"] = Point(x - kRimOverlap * 0.4f, y + kRimClearance);
     if (o.kind == "lift" || o.kind == "simplelift") {
       const float rise = o.numbers[2];
+      // Once up, a lift stays up: the road goes on from the top of the cliff.
       if (o.kind == "lift")
-        component({{"upPosition", ojson::array({0, Round3(rise), 0})}});
+        component({{"upPosition", ojson::array({0, Round3(rise), 0})}, {"movingType", 0}, {"cyclicMoving", false}});
       else
         component({{"secondPosition", ojson::array({0, Round3(rise), 0})}});
     }
