@@ -150,6 +150,8 @@ RehearsalResult TrackRehearsal::Run(const json& scene, const RehearsalOptions& o
                                              "RotatedBridge", "RestrictedRotatedTrack", "RotationTrack"};
       if (std::find(std::begin(standIns), std::end(standIns), kind) != std::end(standIns)) {
         auto pts = EdgePoints(o);
+        // The drawbridge's deck is a child of its template: 9 units from its hinge.
+        if (pts.empty() && kind == "RotatedBridge") pts = {{0.f, 0.f}, {9.f, 0.f}};
         if (pts.size() < 2) continue;
         engine::GameObject* piece = engine::GameObject::Create(kind, made.staticCurves);
         piece->SetTag("Ground");
