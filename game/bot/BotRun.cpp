@@ -30,6 +30,10 @@ namespace {
 
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 std::string BotReport::Json() const {
@@ -77,6 +81,7 @@ void BotRun::Update() {
   if (!TrackController::IsInitialized()) return;
   if (autopilot_ && TrackController::PlayerCar() && autopilot_->Car() != TrackController::PlayerCar())
     autopilot_->Drive(TrackController::PlayerCar());
+  if (wallAtStart_ < 0.0 && TrackController::IsTrackStarted()) wallAtStart_ = WallSeconds();
   if (TrackController::IsTrackFinished()) return Finish(true);
   raceSeconds_ += engine::Time::unscaledDeltaTime();
   if (raceSeconds_ >= timeoutSeconds) Finish(false);
@@ -111,6 +116,13 @@ void BotRun::Finish(bool finished) {
   if (auto* car = TrackController::PlayerCar()) {
     const engine::Vector3 p = car->transform().position();
     engine::Log::Info("Bot: final car position " + std::to_string(p.x) + " " + std::to_string(p.y));
+  }
+  if (wallAtStart_ >= 0.0) {
+    const double wall = WallSeconds() - wallAtStart_;
+    char figure[128];
+    std::snprintf(figure, sizeof figure, "Bot: %.1f s of race in %.3f s of wall time from the start light, %.0fx real time",
+                  r.raceTimeMs / 1000.0, wall, wall > 0.0 ? r.raceTimeMs / 1000.0 / wall : 0.0);
+    engine::Log::Info(figure);
   }
   engine::Application::Quit();
 }

@@ -47,6 +47,8 @@ class BotRun : public engine::Component {
   bool vehicleApplied_ = false;
   bool reported_ = false;
   double raceSeconds_ = 0.0;
+  /// Wall-clock seconds when the race first started, for the speed figure.
+  double wallAtStart_ = -1.0;
 };
 
 }  // namespace game
