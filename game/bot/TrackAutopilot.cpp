@@ -81,7 +81,9 @@ AutopilotPedals AutopilotBrain::Decide(const AutopilotView& car) {
     out.gas = pitch < kWheelieLimit && pitch > -100.f;
     // A wall right ahead (the foot of a lift's cliff): wait at rest instead of climbing it.
     if (wallAhead) {
-      const float wall = wallAhead(car.position + engine::Vector2{0.f, 0.5f});
+      // Looking just above the wheels' feet: a lift's deck must be level with the road
+      // beyond before the car sets off.
+      const float wall = wallAhead(car.position + engine::Vector2{0.f, -0.3f});
       const float speed = std::fabs(car.velocity.x);
       if (wall >= 0.f && wall < kWallStop + kWallStopPerSpeed * speed) {
         out.gas = false;

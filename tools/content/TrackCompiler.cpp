@@ -75,6 +75,7 @@ const KindInfo* FindKind(const std::string& kind) {
 // How far a piece across a pit reaches over each rim, and how high above them it rides.
 constexpr float kRimOverlap = 0.8f;
 constexpr float kRimClearance = 0.12f;
+constexpr float kLiftOvershoot = 0.1f;
 // The drawbridge template's deck (its child "Deck") is this long; a source cannot change it.
 constexpr float kDrawbridgeDeck = 9.f;
 
@@ -750,7 +751,9 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
     }
     if (o.kind == "drawbridge") obj["transform"]["position"] = Point(x - kRimOverlap * 0.4f, y + kRimClearance);
     if (o.kind == "lift" || o.kind == "simplelift") {
-      const float rise = o.numbers[2];
+      // The deck stops a hair above the cliff top, so the wheels roll off it onto the road
+      // instead of catching the cliff's corner.
+      const float rise = o.numbers[2] + (o.kind == "lift" ? kLiftOvershoot : 0.f);
       // Once up, a lift stays up: the road goes on from the top of the cliff.
       if (o.kind == "lift")
         component({{"upPosition", ojson::array({0, Round3(rise), 0})}, {"movingType", 0}, {"cyclicMoving", false}});
