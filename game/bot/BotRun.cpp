@@ -25,6 +25,7 @@ namespace {
 [[maybe_unused]] const bool kBotFlags = [] {
   engine::CommandLine::AddFlag("bot", "", "the autopilot plays the track (--track ID) and prints its result as JSON");
   engine::CommandLine::AddFlag("bot-timeout", "S", "seconds of race before --bot gives up (default 300)");
+  engine::CommandLine::AddFlag("bot-flips", "back|forward", "--bot turns a flip on every flight long enough for one");
   return true;
 }();
 
@@ -65,6 +66,15 @@ void BotRun::Install() {
       run->timeoutSeconds = s;
   }
   run->autopilot_ = go->AddComponent<TrackAutopilot>();
+  if (engine::CommandLine::Has("bot-flips")) {
+    const std::string flips = engine::CommandLine::Get("bot-flips");
+    if (flips == "back")
+      run->autopilot_->SetFlips(AutopilotFlips::Back);
+    else if (flips == "forward")
+      run->autopilot_->SetFlips(AutopilotFlips::Forward);
+    else
+      engine::Log::Error("--bot-flips: expected back or forward, got \"" + flips + "\"");
+  }
   engine::DontDestroyOnLoad(go);
 }
 

@@ -36,6 +36,10 @@ constexpr float kPredictionStep = 0.05f;
 // Stop this close to a wall ahead (from the car's middle).
 constexpr float kWallStop = 2.f;
 constexpr float kWallStopPerSpeed = 0.5f;
+// A flip is tried on a flight predicted to last this long (seconds), turning this far
+// before levelling out for the landing.
+constexpr float kFlipAirTime = 1.4f;
+constexpr float kFlipTurn = 330.f;
 // Wheel centres ride this far above the road.
 constexpr float kWheelHeight = 0.45f;
 
@@ -71,6 +75,7 @@ AutopilotPedals AutopilotBrain::Decide(const AutopilotView& car) {
   AutopilotPedals out;
   if (car.grounded) {
     framesSincePrediction_ = 1000;
+    flipping_ = flightChecked_ = false;
     float slope = 0.f;
     if (probe) {
       GroundProbe g = probe(car.position.x, car.position.y + 1.f);
@@ -97,6 +102,24 @@ AutopilotPedals AutopilotBrain::Decide(const AutopilotView& car) {
   if (++framesSincePrediction_ >= 4) {
     PredictLanding(car);
     framesSincePrediction_ = 0;
+  }
+  // A flight long enough for a whole turn: turn once, then level out as usual.
+  if (!flightChecked_ && framesSincePrediction_ == 0) {
+    flightChecked_ = true;
+    if (flips != AutopilotFlips::None && airTime_ > kFlipAirTime && airTime_ < kPredictionHorizon) {
+      flipping_ = true;
+      turned_ = 0.f;
+      lastAngle_ = car.angle;
+    }
+  }
+  if (flipping_) {
+    turned_ += std::fabs(Wrap(car.angle - lastAngle_));
+    lastAngle_ = car.angle;
+    if (turned_ + std::fabs(car.angularVelocity) * kSpinLead < kFlipTurn) {
+      (flips == AutopilotFlips::Back ? out.gas : out.brake) = true;
+      return out;
+    }
+    flipping_ = false;
   }
   const float error = Wrap(car.angle + car.angularVelocity * kSpinLead - landingSlope_);
   if (error > kAirDeadZone)

@@ -38,9 +38,14 @@ struct GroundProbe {
   float slope = 0.f;
 };
 
+/// Flips the autopilot tries where a flight is long enough for one.
+enum class AutopilotFlips { None, Back, Forward };
+
 /// The driving rules, apart from the scene so they can be checked on their own.
 class AutopilotBrain {
  public:
+  AutopilotFlips flips = AutopilotFlips::None;
+
   /// Ground under x, looking down from `fromY`.
   std::function<GroundProbe(float x, float fromY)> probe;
   /// Distance to a wall straight ahead of a point (a cliff, a raised road), or a
@@ -59,6 +64,10 @@ class AutopilotBrain {
   float airTime_ = 0.f;
   float landingSlope_ = 0.f;
   int framesSincePrediction_ = 1000;
+  bool flipping_ = false;
+  bool flightChecked_ = false;
+  float turned_ = 0.f;     ///< degrees turned since the flip began
+  float lastAngle_ = 0.f;
 };
 
 class TrackAutopilot : public engine::Component {
@@ -66,6 +75,8 @@ class TrackAutopilot : public engine::Component {
   /// Where pedal changes go; by default the game's "gas" and "brake" buttons (engine
   /// input), which the race reads as touches on the two halves of the screen.
   std::function<void(const AutopilotPedals&)> pedalSink;
+
+  void SetFlips(AutopilotFlips flips) { brain_.flips = flips; }
 
   void Update() override;
   void OnDestroy() override;
