@@ -215,7 +215,7 @@ TEST_P(TrackFaults, NamedWithFileAndLine) {
   EXPECT_NE(all.find(c.expected), std::string::npos) << "expected \"" << c.expected << "\" in:\n" << all;
 }
 
-// Line numbers: the header takes lines 1-2, "road" is line 3.
+// Line numbers: the header takes lines 1-2, "road" is line 3, then the segments, "objects", the objects.
 const FaultCase kFaults[] = {
     {"UnknownSegment", Source("flat 50\nloop 10\n", "finish 20\n"), kRegular, "t.track:5: unknown road segment \"loop\""},
     {"BadNumber", Source("flat fifty\n", "finish 20\n"), kRegular, "t.track:4: flat: \"fifty\" is not a number"},
@@ -228,12 +228,12 @@ const FaultCase kFaults[] = {
     {"BadOverride", Source("flat 100\n", "saw 20 Saw.speed=fast\nfinish 60\n"), kRegular,
      "t.track:6: saw: the override Saw.speed needs a JSON value"},
     {"UnknownHint", Source("flat 100\n", "hint 20 ROCKET\nfinish 60\n"), kRegular, "t.track:6: hint: unknown hint type \"ROCKET\""},
-    {"Overlap", Source("flat 40\ngap 12 depth=8\nflat 80\n", "falling 40 12\nvanishing 45 10\nfinish 110\n"), kRegular,
-     "t.track:8: vanishing at 45 overlaps the falling of line 7"},
-    {"OverAPit", Source("flat 40\ngap 12 depth=8\nflat 80\n", "checkpoint 45\nfinish 110\n"), kRegular,
-     "t.track:7: checkpoint at 45 stands over a pit"},
-    {"CoinLuresIntoAPit", Source("flat 40\ngap 12 depth=8\nflat 80\n", "coin 46\nfinish 110\n"), kRegular,
-     "t.track:7: coin: a coin at 46 hangs low over a pit"},
+    {"Overlap", Source("flat 40\ngap 12 depth=8\nflat 80\n", "falling 40 12\nvanishing 45 10\nfinish 100\n"), kRegular,
+     "t.track:9: vanishing at 45 overlaps the falling of line 8"},
+    {"OverAPit", Source("flat 40\ngap 12 depth=8\nflat 80\n", "checkpoint 45\nfinish 100\n"), kRegular,
+     "t.track:8: checkpoint at 45 stands over a pit"},
+    {"CoinLuresIntoAPit", Source("flat 40\ngap 12 depth=8\nflat 80\n", "coin 46\nfinish 100\n"), kRegular,
+     "t.track:8: coin: a coin at 46 hangs low over a pit"},
     {"CoinsOverlap", Source("flat 100\n", "coin 20\ncoin 20.5\nfinish 60\n"), kRegular, "t.track:7: a coin at 20.5 overlaps"},
     {"BeyondTheRoad", Source("flat 100\n", "coin 150\nfinish 60\n"), kRegular, "t.track:6: coin at 150 lies beyond the road"},
     {"NoFinish", Source("flat 100\n", "coin 20\n"), kRegular, "t.track:6: the track has no finish"},
@@ -242,12 +242,12 @@ const FaultCase kFaults[] = {
     {"PitBeforeTheFinish", Source("flat 60\ngap 10 depth=6\nflat 60\n", "finish 90\n"), kRegular,
      "t.track:8: the last stretch before the finish must be calm"},
     {"CheckpointBeforeAJump", Source("flat 60\ngap 10 depth=6\nflat 60\n", "checkpoint 50\nfinish 120\n"), kRegular,
-     "t.track:7: checkpoint at 50 is right before a jump"},
+     "t.track:8: checkpoint at 50 is right before a jump"},
     {"LongTrackWithoutCheckpoint", Source("flat 1000\n", "finish 900\n"), kRegular, "t.track:6: a track this long"},
     {"GapTooSoon", Source("flat 10\ngap 10 depth=6\nflat 100\n", "finish 80\n"), kRegular,
      "t.track:5: the first gap comes too soon after the start"},
-    {"DrawbridgeTooShort", Source("flat 40\ngap 12 depth=8\nflat 80\n", "drawbridge 40\nfinish 110\n"), kRegular,
-     "t.track:7: drawbridge: its deck is 9 long"},
+    {"DrawbridgeTooShort", Source("flat 40\ngap 12 depth=8\nflat 80\n", "drawbridge 40\nfinish 100\n"), kRegular,
+     "t.track:8: drawbridge: its deck is 9 long"},
     {"WrongRecord", Source("flat 100\n", "finish 60\n", "track 402\ntheme meadow\n"), kRegular,
      "t.track:1: the source is for track 402, the record is 401"},
     {"MissingTheme", "track 401\nroad\nflat 100\nobjects\nfinish 60\n", kRegular, "t.track:1: the theme is missing"},
