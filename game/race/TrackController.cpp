@@ -187,8 +187,9 @@ void TrackController::RebuildMarkers() {
   MarkersList.push_back(&trackFinishPositionMarker->transform());
 }
 
+// The car lets go of its pedals whenever the stored touches are dropped (reset, pause).
 void TrackController::ClearTouches() {
-  wasGasPressed = wasBreakPressed = false;
+  wasGasPressed = wasBreakPressed = gasHeld = brakeHeld = false;
   touches.clear();
 }
 

@@ -582,6 +582,7 @@ engine::Routine PlayerController::LandingRoutine() {
     FXController->RotationEffect(false);
     if (wasFlying) FXController->LandingEffect(true);
   }
+  if (wasFlying) PlayOtherSound(VehicleSounds::VEHICLE_LANDING);
   canGravityScale = canRotate = isFalling = false;
   co_await engine::WaitSeconds(K().VehicleTouchedGroundDelay);
   TouchGroundProcessing();

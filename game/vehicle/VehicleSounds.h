@@ -22,6 +22,8 @@ class VehicleSounds {
   static constexpr const char* VEHICLE_SLOW_DOWN_SHORT = "VehicleSlowDownShort";
   static constexpr const char* VEHICLE_CRASH = "VehicleCrash";
   static constexpr const char* ENTRANCE_INTO_PORTAL = "EntranceIntoPortal";
+  /// With the landing dust, after a confirmed flight.
+  static constexpr const char* VEHICLE_LANDING = "VehicleLanding";
 
   /// The engine preset of a body type ("VehicleEngineSmallCar" …; "VehicleEngineCar" for
   /// CAR and unknown values).

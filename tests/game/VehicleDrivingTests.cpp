@@ -330,6 +330,18 @@ TEST(VehicleDrivingTest, DeathLetsTheWheelsFlyAndAResetPutsThemBack) {
   EXPECT_TRUE(car.chassis->activeSelf());
 }
 
+TEST(VehicleDrivingTest, AWheelIsHeldInItsSlotSidewaysButMayMoveAlongTheBodysVerticalAxis) {
+  World w;
+  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  game::WheelController* wheel = car.wheels[0];
+  wheel->transform().SetLocalPosition({wheel->StartPosition().x + 0.3f, -0.2f, 0.f});
+  w.Steps(1);
+  EXPECT_FLOAT_EQ(wheel->transform().localPosition().x, wheel->StartPosition().x);
+  EXPECT_FLOAT_EQ(wheel->transform().localPosition().y, -0.2f);
+  car.player->ResetPlayer({0.f, 5.f, 0.f});
+  EXPECT_FLOAT_EQ(wheel->transform().localPosition().y, wheel->StartPosition().y);
+}
+
 struct RoofCase {
   bool insidePortal;
   int deaths;

@@ -1,6 +1,8 @@
 #include "game/vehicle/sandbox/DriveSandbox.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/ui/Text.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackCameraController.h"
 #include "game/vehicle/sandbox/DriveSandboxVehicles.h"
@@ -21,6 +24,7 @@ namespace game {
 RIDGELINE_COMPONENT(DriveSandbox);
 RIDGELINE_COMPONENT(DriveSandboxFinish);
 RIDGELINE_COMPONENT(DriveSandboxParallax);
+RIDGELINE_COMPONENT(DriveSandboxReadout);
 
 namespace {
 
@@ -257,6 +261,46 @@ void DriveSandbox::ReadPedals() {
       case engine::TouchPhase::Stationary: break;
     }
   }
+}
+
+void DriveSandboxReadout::Fields(engine::FieldVisitor& v) {
+  v("sandbox", sandbox);
+  v("speedLabel", speedLabel);
+  v("distanceLabel", distanceLabel);
+  v("flipsLabel", flipsLabel);
+}
+
+void DriveSandboxReadout::Subscribe() {
+  watched = sandbox ? sandbox->Player() : nullptr;
+  if (!watched) return;
+  watched->onSpeedHUDChanged.Add(this, std::function<void(int)>([this](int v) { speed = v; dirty = true; }));
+  watched->onDistanceChanged.Add(this, std::function<void(int)>([this](int d) {
+    distance = d;
+    if (d == 0) flips = 0;  // a reset starts the count again
+    dirty = true;
+  }));
+  watched->onForwardRotated.Add(this, std::function<void(int)>([this](int n) { flips += n; dirty = true; }));
+  watched->onBackRotated.Add(this, std::function<void(int)>([this](int n) { flips += n; dirty = true; }));
+  watched->onVehicleDestroyed.Add(this, std::function<void()>([this] { watched = nullptr; }));
+}
+
+void DriveSandboxReadout::OnDestroy() {
+  if (!watched) return;
+  watched->onSpeedHUDChanged.RemoveAll(this);
+  watched->onDistanceChanged.RemoveAll(this);
+  watched->onForwardRotated.RemoveAll(this);
+  watched->onBackRotated.RemoveAll(this);
+  watched->onVehicleDestroyed.RemoveAll(this);
+  watched = nullptr;
+}
+
+void DriveSandboxReadout::Update() {
+  if (!watched && sandbox && sandbox->Player()) Subscribe();
+  if (!dirty) return;
+  dirty = false;
+  if (speedLabel) speedLabel->text = std::to_string(std::max(speed, 0));
+  if (distanceLabel) distanceLabel->text = std::to_string(std::max(distance, 0)) + " m";
+  if (flipsLabel) flipsLabel->text = std::to_string(flips);
 }
 
 void DriveSandboxFinish::Fields(engine::FieldVisitor& v) { v("sandbox", sandbox); }

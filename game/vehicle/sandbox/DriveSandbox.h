@@ -11,6 +11,10 @@
 #include "engine/core/Math.h"
 #include "game/vehicle/TrackState.h"
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 
 class PlayerController;
@@ -76,6 +80,24 @@ class DriveSandbox : public engine::Component, public ITrackState {
   std::map<int, engine::Vector2> touches;
   engine::RoutineHandle startRoutine;
   float reportClock = 0.f;
+};
+
+/// The sandbox's readout of speed, distance and flips (the race HUD is not here yet).
+class DriveSandboxReadout : public engine::Component {
+ public:
+  DriveSandbox* sandbox = nullptr;
+  engine::Text* speedLabel = nullptr;
+  engine::Text* distanceLabel = nullptr;
+  engine::Text* flipsLabel = nullptr;
+  void Fields(engine::FieldVisitor& v) override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Subscribe();
+  PlayerController* watched = nullptr;
+  int speed = -1, distance = -1, flips = 0;
+  bool dirty = true;
 };
 
 /// The finish flag of the sandbox: crossing it ends the run.
