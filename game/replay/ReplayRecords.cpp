@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include "game/replay/ReplayJsonReader.h"
 
 namespace game::Replay {
 
@@ -56,23 +56,6 @@ void AppendNumber(std::string& out, T value) {
   out.append(buffer, result.ptr);
 }
 
-// A wrong kind of value throws nlohmann's type_error; a missing key keeps the default.
-template <class T>
-void ReadKey(const nlohmann::json& object, const char* key, T& out) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return;
-  if (!it->is_number_integer()) throw std::runtime_error(std::string("\"") + key + "\" is not an integer");
-  const bool tooLarge = it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max());
-  const int64_t v = tooLarge ? 0 : it->get<int64_t>();
-  if (tooLarge || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-    throw std::runtime_error(std::string("\"") + key + "\" is out of range");
-  out = static_cast<T>(v);
-}
-
-void RequireObject(const nlohmann::json& value, const char* what) {
-  if (!value.is_object()) throw std::runtime_error(std::string(what) + " is not an object");
-}
-
 }  // namespace
 
 std::string Trajectories::ToJson() const {
@@ -112,42 +95,6 @@ std::string Trajectories::ToJson() const {
   return out;
 }
 
-Trajectories Trajectories::FromJson(std::string_view text) {
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw std::runtime_error(e.what());
-  }
-  RequireObject(root, "the replay");
-  Trajectories t;
-  ReadKey(root, "vehicleId", t.vehicleId);
-  ReadKey(root, "finishTime", t.finishTime);
-  const auto curves = root.find("curves");
-  if (curves == root.end() || curves->is_null()) return t;
-  if (!curves->is_array()) throw std::runtime_error("\"curves\" is not an array");
-  t.curves.reserve(curves->size());
-  for (const nlohmann::json& c : *curves) {
-    RequireObject(c, "a curve");
-    Curve& curve = t.curves.emplace_back();
-    const auto items = c.find("item");
-    if (items == c.end() || items->is_null()) continue;
-    if (!items->is_array()) throw std::runtime_error("\"item\" is not an array");
-    curve.item.reserve(items->size());
-    for (const nlohmann::json& s : *items) {
-      RequireObject(s, "a sample");
-      VehicleTransform& sample = curve.item.emplace_back();
-      int32_t type = static_cast<int32_t>(sample.type);
-      ReadKey(s, "type", type);
-      sample.type = static_cast<EPositionType>(type);
-      ReadKey(s, "time", sample.time);
-      ReadKey(s, "x", sample.x);
-      ReadKey(s, "y", sample.y);
-      ReadKey(s, "rz", sample.rz);
-      ReadKey(s, "w", sample.w);
-    }
-  }
-  return t;
-}
+Trajectories Trajectories::FromJson(std::string_view text) { return ReplayJsonReader(text).Read(); }
 
 }  // namespace game::Replay

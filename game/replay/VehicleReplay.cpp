@@ -22,7 +22,11 @@ void VehicleReplay::Update(int64_t time) {
     return;
   }
   if (!isVisible) SetVisible(true);
-  curveIndex = std::min(static_cast<int>(items.size()) - 1, curveIndex + 1);
+  const int last = static_cast<int>(items.size()) - 1;
+  curveIndex = std::min(last, curveIndex + 1);
+  // Two physics steps in one slow frame share a race time, so one step of playback may
+  // have to cover several samples to stay with the clock.
+  while (curveIndex < last && items[static_cast<size_t>(curveIndex) + 1].time <= time) ++curveIndex;
   const VehicleTransform& sample = items[static_cast<size_t>(curveIndex)];
   position = sample.Position();
   rotation = sample.Rotation();

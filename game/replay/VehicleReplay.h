@@ -1,6 +1,7 @@
 // One ghost car: plays one recorded attempt by moving its object one sample per physics
-// step in which the race clock moved, hidden until the clock reaches the attempt's first
-// sample and left at its last one. Owned by VehicleTracker; fixed-step clock.
+// step in which the race clock moved (more when the clock has passed later samples),
+// hidden until the clock reaches the attempt's first sample and left at its last one.
+// Owned by VehicleTracker; fixed-step clock.
 #pragma once
 
 #include <cstdint>

@@ -19,9 +19,13 @@ namespace game::Replay {
 
 RIDGELINE_COMPONENT(VehicleTracker);
 
-void VehicleTracker::Awake() { instance = this; }
+void VehicleTracker::Awake() {
+  instance = this;
+  TrackRecorderLink::SetCurrent(this);
+}
 
 void VehicleTracker::OnDestroy() {
+  TrackRecorderLink::ClearCurrent(this);
   Unsubscribe();
   if (carController) carController->onVehicleDestroyed.RemoveAll(this);
   if (instance == this) instance = nullptr;
@@ -167,6 +171,7 @@ void VehicleTracker::InitializeReplays(std::optional<Trajectories> stored) {
     clone->SetActive(false);
     replays->emplace_back(std::move(stored->curves[i]), &clone->transform());
   }
+  engine::Log::Info("Replay: " + std::to_string(replays->size()) + " ghosts on " + levelName);
 }
 
 void VehicleTracker::FixedUpdate() {
@@ -219,7 +224,11 @@ void VehicleTracker::OnEndTracking() {
   needTracking = false;
   if (trackFinished && (prevFinishTime < 0 || trackingTrajectories.finishTime < prevFinishTime)) {
     trackingTrajectories.vehicleId = vehicleId;
-    if (ReplayStorage::Save(levelName, trackingTrajectories)) prevFinishTime = trackingTrajectories.finishTime;
+    if (ReplayStorage::Save(levelName, trackingTrajectories)) {
+      prevFinishTime = trackingTrajectories.finishTime;
+      engine::Log::Info("Replay: saved " + levelName + " with " + std::to_string(trackingTrajectories.curves.size()) +
+                        " attempts");
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "game/race/TrackRecorderLink.h"
 #include "game/replay/ReplayRecords.h"
 #include "game/replay/VehicleReplay.h"
 
@@ -26,7 +27,8 @@ class PlayerController;
 
 namespace game::Replay {
 
-class VehicleTracker : public engine::Component {
+/// Registers itself with TrackRecorderLink while alive, so the race can start a visit.
+class VehicleTracker : public engine::Component, public ITrackRecorder {
  public:
   static inline VehicleTracker* instance = nullptr;
   static constexpr int32_t ROUND_FACTOR = Replay::ROUND_FACTOR;
@@ -40,7 +42,7 @@ class VehicleTracker : public engine::Component {
 
   /// A new visit of `levelName` ("Track_<id>") with the player's car and vehicle id;
   /// listens to the registered race and shows the stored visit's ghosts.
-  void Init(const std::string& levelName, engine::Transform* car, int id);
+  void Init(const std::string& levelName, engine::Transform* car, int id) override;
 
   // Race events.
   void OnVehicleDie();

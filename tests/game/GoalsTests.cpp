@@ -70,7 +70,7 @@ class GoalsTest : public ProfileTest {
     else car->onForwardBackRotated.Raise();
   }
   void Finish(TrackGoalsController* goals, int64_t raceTicks) {
-    goals->SetTrackTime(raceTicks);
+    goals->SetTrackTimeTicks(raceTicks);
     goals->CheckGoalsAfterFinish();
   }
 
@@ -167,6 +167,18 @@ TEST_F(GoalsTest, TimingAndVehicleGoalsAreJudgedAfterTheFinish) {
   }
 }
 
+TEST_F(GoalsTest, TheRaceFindsTheGoalsAndJudgesThemWithItsMillisecondClock) {
+  TrackGoalsController* goals = Visit(GoalTrack(G::TIMING, 30));
+  ITrackGoals* link = TrackGoalsLink::Current();
+  ASSERT_EQ(link, goals);
+  ASSERT_TRUE(link->JudgesAfterFinish());
+  link->SetTrackTime(std::chrono::milliseconds(30000));
+  link->CheckGoalsAfterFinish();
+  ASSERT_NE(link->TrackGoalsData(), nullptr);
+  EXPECT_TRUE(link->TrackGoalsData()->firstGoalWasCompleted);
+  EXPECT_EQ(link->TrackGoalsData()->passingTime, 30000);
+}
+
 TEST_F(GoalsTest, GoalsReachedInAnEarlierVisitAreNeverReportedAgain) {
   const nlohmann::json file = {{"trackDataList",
                                 {{{"id", kTrack}, {"passingTime", 20000}, {"starsAmount", 2}, {"completed", true},
@@ -257,6 +269,9 @@ class GenGoalsTest : public GoalsTest {
 
 TEST_F(GenGoalsTest, OneRaceFlipsStartAgainEachRace) {
   GenTrackGoalsController* goals = GenVisit(G::GEN_TRACK_FORWARD_SPIN_ONE_RACE, 4);
+  ASSERT_EQ(TrackGoalsLink::Current(), goals);
+  EXPECT_FALSE(goals->JudgesAfterFinish()) << "the generated track has no finish judgement";
+  EXPECT_EQ(goals->TrackGoalsData(), nullptr);
   EXPECT_EQ(goals->GoalType(), G::GEN_TRACK_FORWARD_SPIN_ONE_RACE);
   Land({Landing::Forward, 2});
   Land({Landing::Back, 5});

@@ -211,6 +211,7 @@ TEST_F(ReplayTest, AGhostWaitsForItsAttemptsStartAndAdvancesOneSampleAStep) {
   Step(Seconds(2.0), 81.f);  // the clock did not move (paused strategy timer)
   EXPECT_EQ(ghost.CurveIndex(), 2);
   Step(Seconds(2.02), 82.f);
+  EXPECT_EQ(ghost.CurveIndex(), 3);
   Step(Seconds(2.04), 83.f);
   Step(Seconds(2.06), 84.f);
   EXPECT_EQ(ghost.CurveIndex(), 4) << "held at the last sample";
@@ -221,6 +222,19 @@ TEST_F(ReplayTest, AGhostWaitsForItsAttemptsStartAndAdvancesOneSampleAStep) {
   Respawn();
   Step(Seconds(0.5), 90.f);
   EXPECT_FALSE(ghost.IsVisible());
+}
+
+TEST_F(ReplayTest, AGhostCatchesUpWithAClockThatJumpedPastItsSamples) {
+  ASSERT_TRUE(ReplayStorage::Save("Track_12", Stored(Seconds(9.0), {{Seconds(0.02), 20}})));
+  tracker->Init("Track_12", &car->transform(), 1);
+  const VehicleReplay& ghost = tracker->Replays()->at(0);
+  Step(Seconds(0.02), 10.f);
+  EXPECT_EQ(ghost.CurveIndex(), 2);
+  Step(Seconds(0.16), 11.f);  // a slow frame: the clock is at the eighth sample's time
+  EXPECT_EQ(ghost.CurveIndex(), 7);
+  EXPECT_FLOAT_EQ(ghost.Vehicle()->position().x, 107.f);
+  Step(Seconds(0.18), 12.f);
+  EXPECT_EQ(ghost.CurveIndex(), 8);
 }
 
 TEST_F(ReplayTest, NothingIsRecordedWhilePausedOrBeforeTheCarIsPlaced) {
@@ -314,12 +328,25 @@ TEST_F(ReplayTest, TheReplayFileIsCompactJsonOfIntegers) {
   ASSERT_EQ(partial.curves.size(), 1u);
   EXPECT_EQ(partial.curves[0].item[0].x, 7);
   EXPECT_EQ(partial.curves[0].item[0].type, EPositionType::Moving);
+  // Escaped keys and null values, as any JSON writer may produce them.
+  const Trajectories escaped = Trajectories::FromJson(R"({"vehicle\u0049d":4,"finishTime":null,"curves":[{"item":null},{"i\u0074em":[{"\u0078":-3}]}]})");
+  EXPECT_EQ(escaped.vehicleId, 4);
+  EXPECT_EQ(escaped.finishTime, 0);
+  ASSERT_EQ(escaped.curves.size(), 2u);
+  EXPECT_TRUE(escaped.curves[0].item.empty());
+  EXPECT_EQ(escaped.curves[1].item.at(0).x, -3);
+  // Unknown values nested far deeper than any replay are refused, not followed down the stack.
+  const std::string deep = R"({"note":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_THROW(Trajectories::FromJson(deep), std::runtime_error);
 }
 
 TEST_F(ReplayTest, AnUnreadableReplayIsKeptAsideAndTheRaceGoesOn) {
   const char* bad[] = {"not json", R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"x":1})", R"({"curves":5})",
                        R"({"vehicleId":"two"})", R"([1,2])", R"({"curves":[{"item":[{"x":1.5}]}]})",
-                       R"({"curves":[{"item":[{"x":4294967296}]}]})"};
+                       R"({"curves":[{"item":[{"x":4294967296}]}]})", R"({"curves":[{"item":[{"time":99999999999999999999}]}]})",
+                       R"({"curves":[]} trailing)", R"({"curves":[{"item":[{"x":"1"}]}]})", R"({"curves":[{"item":[{"x":true}]}]})",
+                       R"({"curves":[{"item":[{"x":1e3}]}]})", R"({"note":"unterminated)", R"({"curves":[,]})", R"({"a" 1})",
+                       R"({"vehicleId":01x})", R"({"note":"bad \q escape"})"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     fs::remove_all(dir_ / "home" / "Data" / "Replay");

@@ -11,7 +11,13 @@ void BaseTrackGoalsController::Setup(int trackId, int vehicleId, PlayerControlle
   OnSetup(trackId, vehicleId);
 }
 
+void BaseTrackGoalsController::Awake() {
+  TrackGoalsLink::SetCurrent(this);
+  OnAwake();
+}
+
 void BaseTrackGoalsController::OnDestroy() {
+  TrackGoalsLink::ClearCurrent(this);
   Unsubscribe();
   playerCar = nullptr;
   OnDestroyObject();

@@ -7,28 +7,35 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "game/catalog/TrackAssets.h"
+#include "game/race/TrackGoalsLink.h"
 
 namespace game {
 
 class PlayerController;
 
-class BaseTrackGoalsController : public engine::Component {
+/// Registers itself with TrackGoalsLink while alive, so the race finds the scene's goals.
+class BaseTrackGoalsController : public engine::Component, public ITrackGoals {
  public:
   /// A goal was reached: its kind and target value.
   static inline engine::Event<ETrackGoals, int> onGoalCompleted;
   /// The generated track's goal progress changed (every judgement, reached or not).
   static inline engine::Event<> onGenGoalChanged;
 
-  void Awake() override { OnAwake(); }
+  void Awake() override;
   void OnDestroy() override;
 
   /// Keeps the car, subscribes to its reports, then OnSetup. A second call moves to the new car.
-  void Setup(int trackId, int vehicleId, PlayerController* car);
+  void Setup(int trackId, int vehicleId, PlayerController* car) override;
 
   /// At every preparation for a start (not at a respawn).
-  virtual void ResetCounters() {}
+  void ResetCounters() override {}
   /// When the player leaves the track for the lobby.
-  virtual void BeforeMoveToLobby() {}
+  void BeforeMoveToLobby() override {}
+  // Judging after the finish belongs to the hand-made tracks' goals.
+  bool JudgesAfterFinish() const override { return false; }
+  void SetTrackTime(std::chrono::milliseconds /*trackTime*/) override {}
+  void CheckGoalsAfterFinish() override {}
+  const TrackCompletedData* TrackGoalsData() const override { return nullptr; }
 
   PlayerController* PlayerCar() const { return playerCar; }
 

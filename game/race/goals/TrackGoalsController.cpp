@@ -21,10 +21,10 @@ void TrackGoalsController::OnDestroyObject() {
 void TrackGoalsController::OnSetup(int trackId, int vehicle) {
   vehicleId = vehicle;
   trackEntity = TrackAssets::GetTrackEntity(trackId);
-  if (trackEntity && !TrackGoalsData) {
-    TrackGoalsData.emplace();
-    TrackGoalsData->id = trackId;
-    TrackGoalsData->passingTime = kNoPassingTime;
+  if (trackEntity && !trackGoalsData) {
+    trackGoalsData.emplace();
+    trackGoalsData->id = trackId;
+    trackGoalsData->passingTime = kNoPassingTime;
   }
 }
 
@@ -76,7 +76,7 @@ TrackGoalsController::Goal TrackGoalsController::GoalAt(int index) const {
 }
 
 bool TrackGoalsController::IsGoalOpen(const Goal& goal) const {
-  if ((*TrackGoalsData).*goal.reached) return false;
+  if ((*trackGoalsData).*goal.reached) return false;
   return !(trackData && (*trackData).*goal.stored);
 }
 
@@ -93,12 +93,12 @@ std::optional<int> TrackGoalsController::RuntimeCounter(ETrackGoals kind) const 
 
 void TrackGoalsController::CompleteGoal(const Goal& goal) {
   TrackRace::AddCollectedSoftCurrency(GlobalConstantsController::Constants().TrackGoalReward);
-  (*TrackGoalsData).*goal.reached = true;
+  (*trackGoalsData).*goal.reached = true;
   onGoalCompleted.Raise(goal.kind, goal.value);
 }
 
 void TrackGoalsController::CheckGoalsRuntime() {
-  if (!trackEntity || !TrackGoalsData) return;
+  if (!trackEntity || !trackGoalsData) return;
   bool anyReached = false;
   for (int i = 0; i < 3; ++i) {
     const Goal goal = GoalAt(i);
@@ -113,21 +113,21 @@ void TrackGoalsController::CheckGoalsRuntime() {
 }
 
 void TrackGoalsController::CheckGoalsAfterFinish() {
-  if (!trackEntity || !TrackGoalsData) return;
+  if (!trackEntity || !trackGoalsData) return;
   Player* player = Player::Current();
-  if (!TrackGoalsData->firstCompleted) {
+  if (!trackGoalsData->firstCompleted) {
     const TrackData* record = player ? player->GetTrackData(trackEntity->Id) : nullptr;
-    if (!record || !record->completed) TrackGoalsData->firstCompleted = true;
+    if (!record || !record->completed) trackGoalsData->firstCompleted = true;
   }
   // Halves to even; a race longer than the 32-bit range keeps "no time".
   const double ms = std::nearbyint(static_cast<double>(trackCompletedTime) / static_cast<double>(kTicksPerMillisecond));
-  TrackGoalsData->passingTime = ms >= 0.0 && ms < static_cast<double>(kNoPassingTime) ? static_cast<int32_t>(ms) : kNoPassingTime;
+  trackGoalsData->passingTime = ms >= 0.0 && ms < static_cast<double>(kNoPassingTime) ? static_cast<int32_t>(ms) : kNoPassingTime;
   for (int i = 0; i < 3; ++i) {
     const Goal goal = GoalAt(i);
     if (!IsGoalOpen(goal)) continue;
     bool reached = false;
     if (goal.kind == ETrackGoals::TIMING)
-      reached = static_cast<int64_t>(goal.value) * 1000 >= TrackGoalsData->passingTime;
+      reached = static_cast<int64_t>(goal.value) * 1000 >= trackGoalsData->passingTime;
     else if (goal.kind == ETrackGoals::VEHICLE)
       reached = goal.value == vehicleId;
     if (reached) CompleteGoal(goal);
@@ -136,7 +136,7 @@ void TrackGoalsController::CheckGoalsAfterFinish() {
 }
 
 void TrackGoalsController::HandResultsToProfile() {
-  if (Player* player = Player::Current()) player->UpdateTrackData(*TrackGoalsData);
+  if (Player* player = Player::Current()) player->UpdateTrackData(*trackGoalsData);
   ReadTrackData();
 }
 

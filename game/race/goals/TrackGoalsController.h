@@ -18,11 +18,15 @@ class TrackGoalsController : public BaseTrackGoalsController {
   void ResetCounters() override;
   void BeforeMoveToLobby() override {}
 
-  /// The race time at the finish, in 100-nanosecond ticks.
-  void SetTrackTime(int64_t trackTimeTicks) { trackCompletedTime = trackTimeTicks; }
-  void CheckGoalsAfterFinish();
-  /// Null before the set-up (or for a track without a catalogue record).
-  const TrackCompletedData* GetTrackGoalsData() const { return TrackGoalsData ? &*TrackGoalsData : nullptr; }
+  bool JudgesAfterFinish() const override { return true; }
+  /// The race time at the finish.
+  void SetTrackTime(std::chrono::milliseconds trackTime) override { trackCompletedTime = trackTime.count() * 10'000; }
+  /// The same in 100-nanosecond ticks.
+  void SetTrackTimeTicks(int64_t trackTimeTicks) { trackCompletedTime = trackTimeTicks; }
+  void CheckGoalsAfterFinish() override;
+  /// This visit's results; null before the set-up (or for a track without a catalogue record).
+  const TrackCompletedData* TrackGoalsData() const override { return trackGoalsData ? &*trackGoalsData : nullptr; }
+  const TrackCompletedData* GetTrackGoalsData() const { return TrackGoalsData(); }
 
   int ForwardRotations() const { return forwardRotations; }
   int BackRotations() const { return backRotations; }
@@ -63,7 +67,7 @@ class TrackGoalsController : public BaseTrackGoalsController {
   int vehicleId = 0;
   std::optional<TrackData> trackData;
   const TrackEntity* trackEntity = nullptr;
-  std::optional<TrackCompletedData> TrackGoalsData;
+  std::optional<TrackCompletedData> trackGoalsData;
 };
 
 }  // namespace game

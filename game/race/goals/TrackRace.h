@@ -1,7 +1,7 @@
 // What the goals, the hints and the replay recorder need of the race on the loaded track:
-// its clock, a few counters and hint calls, and the events they listen to. The track
-// controller implements ITrackRace and registers itself while its scene is loaded; tests
-// register a stand-in. Main thread; the race clock is the strategy's scaled race time.
+// its clock, a few counters and hint calls, and the events they listen to. By default
+// this is TrackController (its class-wide calls and events); tests register a stand-in.
+// Main thread; the race clock is the strategy's scaled race time.
 #pragma once
 
 #include <cstdint>
@@ -39,40 +39,31 @@ class ITrackRace {
   virtual engine::Event<>& OnTrackRespawn() = 0;
 };
 
-/// The registered race; queries answer 0 and calls do nothing without one.
+/// The registered race (tests register a stand-in); otherwise the track controller of the
+/// loaded scene, whose class-wide calls do nothing without an instance.
 class TrackRace {
  public:
-  static ITrackRace* Current() { return current; }
+  static ITrackRace* Current() { return current ? current : &TrackControllerRace(); }
   static void SetCurrent(ITrackRace* race) { current = race; }
   /// Clears the registration only when `race` is the registered one.
   static void ClearCurrent(const ITrackRace* race) {
     if (current == race) current = nullptr;
   }
 
-  static int64_t GetTrackTimeTicks() { return current ? current->GetTrackTimeTicks() : 0; }
-  static void AddCollectedSoftCurrency(int amount) {
-    if (current) current->AddCollectedSoftCurrency(amount);
-  }
-  static void AddTrackPerformedTrick(int amount) {
-    if (current) current->AddTrackPerformedTrick(amount);
-  }
-  static void ShowTrackHint(ETrackHint hint) {
-    if (current) current->ShowTrackHint(hint);
-  }
-  static void HideTrackHint() {
-    if (current) current->HideTrackHint();
-  }
-  static void HideStartTrackHint() {
-    if (current) current->HideStartTrackHint();
-  }
+  static int64_t GetTrackTimeTicks() { return Current()->GetTrackTimeTicks(); }
+  static void AddCollectedSoftCurrency(int amount) { Current()->AddCollectedSoftCurrency(amount); }
+  static void AddTrackPerformedTrick(int amount) { Current()->AddTrackPerformedTrick(amount); }
+  static void ShowTrackHint(ETrackHint hint) { Current()->ShowTrackHint(hint); }
+  static void HideTrackHint() { Current()->HideTrackHint(); }
+  static void HideStartTrackHint() { Current()->HideStartTrackHint(); }
   static void ShowTrackMessageHint(engine::Vector3 position, const std::string& locKey, float fadeAnimDelay) {
-    if (current) current->ShowTrackMessageHint(position, locKey, fadeAnimDelay);
+    Current()->ShowTrackMessageHint(position, locKey, fadeAnimDelay);
   }
-  static void SetPause(bool paused) {
-    if (current) current->SetPause(paused);
-  }
+  static void SetPause(bool paused) { Current()->SetPause(paused); }
 
  private:
+  /// The adapter to TrackController's class-wide calls and events.
+  static ITrackRace& TrackControllerRace();
   static inline ITrackRace* current = nullptr;
 };
 

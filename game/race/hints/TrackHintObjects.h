@@ -8,7 +8,6 @@
 
 #include "game/catalog/TrackAssets.h"
 #include "game/track_objects/BaseTrackObject.h"
-#include "game/vehicle/TrackState.h"
 
 namespace engine {
 class BoxCollider2D;
@@ -22,8 +21,6 @@ class TrackHintObject : public StaticTrackObject {
   ETrackHint hint = ETrackHint::NONE;
 
   void Fields(engine::FieldVisitor& v) override;
-  bool IsObjectActive() const override { return IsActive(); }
-  void ActionObject() override { BaseTrackObject::ActionObject(); }
 
  protected:
   void OnActionObject() override;
@@ -43,8 +40,6 @@ class TrackRoadSignHintObject : public StaticTrackObject {
   float fadeHintAnimDelay = 1.f;
 
   void Fields(engine::FieldVisitor& v) override;
-  bool IsObjectActive() const override { return IsActive(); }
-  void ActionObject() override { BaseTrackObject::ActionObject(); }
 
  protected:
   void OnActionObject() override;
