@@ -120,7 +120,7 @@ TEST(TrackObjects, PlacedOnTheSurfaceBySegmentNames) {
   const ojson* checkpoint = Child(objects, "Checkpoint 1");
   ASSERT_NE(checkpoint, nullptr);
   EXPECT_NEAR((*checkpoint)["transform"]["position"][0].get<float>(), 90.f, 1e-3);
-  EXPECT_NEAR((*checkpoint)["transform"]["position"][1].get<float>(), 8.f, 1e-3);
+  EXPECT_NEAR((*checkpoint)["transform"]["position"][1].get<float>(), 8.65f, 1e-3);  // where the car respawns
   const ojson* collectable = Child(objects, "collectable 1");
   ASSERT_NE(collectable, nullptr);
   EXPECT_NEAR((*collectable)["transform"]["position"][0].get<float>(), 130.f, 1e-3);

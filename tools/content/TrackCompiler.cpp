@@ -684,6 +684,7 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
                                      : o.kind == "saw"                     ? 2.f
                                      : o.kind == "windmill"                ? 6.f
                                      : o.kind == "collectable"             ? 1.5f
+                                     : o.kind == "checkpoint"              ? kCarRest  // the respawned car's place
                                                                            : 0.f);
     const std::string label = o.kind == "coins" ? "coin" : o.kind;
     ojson comps = ojson::array();
