@@ -1,11 +1,12 @@
 // The game's entry point: everything happens in the engine's runner and the start scene.
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Runner.h"
+#include "game/bot/BotRun.h"
 #include "game/flow/GameInput.h"
 #include "game/vehicle/VehicleHooks.h"
 
 int main(int argc, char** argv) {
-  engine::CommandLine::AddFlag("vehicle", "ID", "vehicle driven in the drive sandbox (1-22, default 1)");
+  engine::CommandLine::AddFlag("vehicle", "ID", "vehicle driven in the drive sandbox or by --bot (1-22)");
   engine::RunnerConfig config;
   config.program = "ridgeline";
   config.title = "Ridgeline";
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   config.beforeStart = [] {
     game::GameInput::Configure();
     game::VehicleHooks::Install();
+    game::BotRun::Install();
   };
   return engine::RunGame(argc, argv, config);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 #include "game/flow/BinaryTable.h"
+#include "tools/content/TrackCompiler.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,8 @@ namespace {
 
 bool IsCompiledFile(const fs::path& relative) {
   const std::string name = relative.generic_string();
-  return std::any_of(CompiledOutputs().begin(), CompiledOutputs().end(),
-                     [&](const CompiledOutput& o) { return name == o.file; });
+  return IsCompiledTrackScene(relative) || std::any_of(CompiledOutputs().begin(), CompiledOutputs().end(),
+                                                        [&](const CompiledOutput& o) { return name == o.file; });
 }
 
 /// A file of content/resources that would be found under a compiled resource's name.
@@ -64,8 +65,9 @@ bool Mirror(const fs::path& from, const fs::path& out) {
       fs::create_directories(target, ec);
       continue;
     }
-    if (ShadowsCompiled(rel)) {
-      std::fprintf(stderr, "%s: this resource is compiled from content/data; remove the file\n", it->path().c_str());
+    if (ShadowsCompiled(rel) || IsCompiledTrackScene(rel)) {
+      std::fprintf(stderr, "%s: this resource is compiled from content/%s; remove the file\n", it->path().c_str(),
+                   IsCompiledTrackScene(rel) ? "tracks" : "data");
       ok = false;
       continue;
     }
@@ -182,6 +184,7 @@ int Build(const BuildOptions& options) {
   uses.insert(uses.end(), templateKeys.begin(), templateKeys.end());
   if (options.versionMajor.empty()) diagnostics.Error("version.xml", "the version text (major) is empty");
   ValidateContent(content, uses, ResourceIndex::FromFolder(options.output), diagnostics);
+  std::vector<CompiledTrack> tracks = CompileTrackFolder(options.source / "tracks", content, diagnostics);
   if (!diagnostics.Empty()) {
     diagnostics.Print();
     return 1;
@@ -189,6 +192,8 @@ int Build(const BuildOptions& options) {
   std::vector<std::string> compiled = CompileContent(content, options);
   try {
     for (size_t i = 0; i < compiled.size(); ++i) WriteIfChanged(options.output / CompiledOutputs()[i].file, compiled[i]);
+    const int scenes = WriteTrackScenes(tracks, options.output, ResourceIndex::FromFolder(options.output));
+    std::printf("ridgeline-content: %zu track sources compiled, %d scenes written\n", tracks.size(), scenes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ridgeline-content: %s\n", e.what());
     return 1;

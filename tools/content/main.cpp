@@ -5,13 +5,17 @@
 //                             then check every prefab and scene of OUT
 //   check DIR                 load every prefab and scene of a resource folder
 //   dump FILE --table KIND    print a compiled table as JSON (tracks|hints|vehicles|localization)
+//   track FILE DATA [--scene OUT]  compile one track source against the catalogue of the
+//                             data folder DATA; print its figures, or write its scene
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Files.h"
 #include "tools/content/ContentBuild.h"
 #include "tools/content/TableDump.h"
+#include "tools/content/TrackCompiler.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +26,8 @@ int Usage() {
                "usage: ridgeline-content build SRC OUT [--code DIR]... [--version-major TEXT]\n"
                "                               [--build-number N | --build-number-file FILE] [--debug] [--ads-test]\n"
                "       ridgeline-content check DIR\n"
-               "       ridgeline-content dump FILE --table tracks|hints|vehicles|localization\n");
+               "       ridgeline-content dump FILE --table tracks|hints|vehicles|localization\n"
+               "       ridgeline-content track FILE.track DATA [--scene OUT]\n");
   return 2;
 }
 
@@ -105,6 +110,36 @@ int RunDump(const std::vector<std::string>& args) {
   }
 }
 
+int RunTrack(const std::vector<std::string>& args) {
+  if (args.size() != 3 && !(args.size() == 5 && args[3] == "--scene")) return Usage();
+  game::content::Diagnostics diagnostics;
+  game::content::ContentSet content = game::content::ReadContent(args[2], diagnostics);
+  std::string text;
+  if (!engine::files::ReadFile(args[1], text)) {
+    std::fprintf(stderr, "%s: missing or unreadable\n", args[1].c_str());
+    return 1;
+  }
+  const std::string stem = fs::path(args[1]).stem().string();
+  game::content::TrackRecordInfo info;
+  for (const auto& row : content.tracks)
+    if (row.value.SceneName == stem)
+      info = {row.value.Id, row.value.Pack, row.value.SceneName, row.value.Pack >= 1 && row.value.Pack <= 3};
+  if (!info.id) diagnostics.Error(args[1], 1, "no track record has the scene " + stem);
+  auto source = game::content::ParseTrack(text, args[1], diagnostics);
+  std::optional<game::content::CompiledTrack> track;
+  if (source && info.id) track = game::content::CompileTrack(*source, info, diagnostics);
+  if (!diagnostics.Empty() || !track) {
+    diagnostics.Print();
+    return 1;
+  }
+  const game::content::TrackGeometry g = game::content::BuildGeometry(*source);
+  std::printf("%s: road %.0f to %.0f, start %.1f, finish %.1f, %zu pits, %d checkpoints, %zu objects\n", stem.c_str(),
+              g.StartX(), g.EndX(), track->startX, track->finishX, g.pits.size(), track->checkpoints,
+              source->objects.size());
+  if (args.size() == 5) engine::files::WriteFileAtomic(args[4], track->scene.dump(1) + "\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,5 +147,6 @@ int main(int argc, char** argv) {
   if (args.size() >= 3 && args[0] == "build") return RunBuild(args);
   if (args.size() == 2 && args[0] == "check") return game::content::CheckResources(args[1]);
   if (args.size() >= 2 && args[0] == "dump") return RunDump(args);
+  if (args.size() >= 3 && args[0] == "track") return RunTrack(args);
   return Usage();
 }

@@ -1,0 +1,140 @@
+#include "game/bot/BotRun.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/CommandLine.h"
+#include "game/bot/TrackAutopilot.h"
+#include "game/catalog/VehicleAssets.h"
+#include "game/flow/GlobalGameController.h"
+#include "game/profile/Player.h"
+#include "game/race/TrackController.h"
+#include "game/vehicle/PlayerController.h"
+
+namespace game {
+
+RIDGELINE_COMPONENT(BotRun);
+
+namespace {
+
+[[maybe_unused]] const bool kBotFlags = [] {
+  engine::CommandLine::AddFlag("bot", "", "the autopilot plays the track (--track ID) and prints its result as JSON");
+  engine::CommandLine::AddFlag("bot-timeout", "S", "seconds of race before --bot gives up (default 300)");
+  engine::CommandLine::AddFlag("bot-flips", "back|forward", "--bot turns a flip on every flight long enough for one");
+  return true;
+}();
+
+const char* Bool(bool b) { return b ? "true" : "false"; }
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string BotReport::Json() const {
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "{\"track\":%d,\"vehicle\":%d,\"finished\":%s,\"raceTimeMs\":%d,\"deaths\":%d,\"respawns\":%d,"
+                "\"forwardFlips\":%d,\"backFlips\":%d,\"coins\":%d,\"goals\":[%s,%s,%s]}",
+                track, vehicle, Bool(finished), raceTimeMs, deaths, respawns, forwardFlips, backFlips, coins,
+                Bool(goals[0]), Bool(goals[1]), Bool(goals[2]));
+  return line;
+}
+
+void BotRun::Install() {
+  if (!engine::CommandLine::Has("bot")) return;
+  engine::GameObject* go = engine::GameObject::Create("Autopilot");
+  BotRun* run = go->AddComponent<BotRun>();
+  if (engine::CommandLine::Has("vehicle")) {
+    long long id = 0;
+    if (auto e = engine::CommandLine::GetInt("vehicle", id))
+      engine::Log::Error("--vehicle: " + *e);
+    else
+      run->vehicleId = static_cast<int>(id);
+  }
+  if (engine::CommandLine::Has("bot-timeout")) {
+    double s = 0.0;
+    if (auto e = engine::CommandLine::GetNumber("bot-timeout", s))
+      engine::Log::Error("--bot-timeout: " + *e);
+    else if (s > 0.0)
+      run->timeoutSeconds = s;
+  }
+  run->autopilot_ = go->AddComponent<TrackAutopilot>();
+  if (engine::CommandLine::Has("bot-flips")) {
+    const std::string flips = engine::CommandLine::Get("bot-flips");
+    if (flips == "back")
+      run->autopilot_->SetFlips(AutopilotFlips::Back);
+    else if (flips == "forward")
+      run->autopilot_->SetFlips(AutopilotFlips::Forward);
+    else
+      engine::Log::Error("--bot-flips: expected back or forward, got \"" + flips + "\"");
+  }
+  engine::DontDestroyOnLoad(go);
+}
+
+void BotRun::Update() {
+  if (reported_) return;
+  // The car is chosen before the track spawns it: as soon as the profile is read.
+  if (!vehicleApplied_ && vehicleId > 0 && Player::Current()) {
+    if (VehicleAssets::GetVehicleEntity(vehicleId))
+      Player::Current()->SetVehicle(vehicleId, false);
+    else
+      engine::Log::Error("--vehicle: no vehicle with id " + std::to_string(vehicleId));
+    vehicleApplied_ = true;
+  }
+  if (!TrackController::IsInitialized()) return;
+  if (autopilot_ && TrackController::PlayerCar() && autopilot_->Car() != TrackController::PlayerCar())
+    autopilot_->Drive(TrackController::PlayerCar());
+  if (wallAtStart_ < 0.0 && TrackController::IsTrackStarted()) wallAtStart_ = WallSeconds();
+  if (TrackController::IsTrackFinished()) return Finish(true);
+  raceSeconds_ += engine::Time::unscaledDeltaTime();
+  if (raceSeconds_ >= timeoutSeconds) Finish(false);
+}
+
+void BotRun::Finish(bool finished) {
+  reported_ = true;
+  BotReport r;
+  const TrackEntity* track = GlobalGameController::CurrentTrack();
+  r.track = track ? track->Id : 0;
+  const VehicleEntity* vehicle = TrackController::CurVehicleEntity();
+  r.vehicle = vehicle ? vehicle->Id : 0;
+  r.finished = finished;
+  r.raceTimeMs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(TrackController::GetTrackTime()).count());
+  r.deaths = TrackController::PlayerDeathAmount();
+  r.respawns = TrackController::PlayerRespawnAmount();
+  if (autopilot_) {
+    r.forwardFlips = autopilot_->ForwardFlips();
+    r.backFlips = autopilot_->BackFlips();
+  }
+  r.coins = TrackController::CollectedSoftCurrencyAmount();
+  // A goal counts once it is the profile's: reached now or on an earlier visit.
+  if (const Player* player = Player::Current())
+    if (const TrackData* data = player->GetTrackData(r.track)) {
+      r.goals[0] = data->firstGoal;
+      r.goals[1] = data->secondGoal;
+      r.goals[2] = data->thirdGoal;
+    }
+  std::printf("%s\n", r.Json().c_str());
+  std::fflush(stdout);
+  if (auto* car = TrackController::PlayerCar()) {
+    const engine::Vector3 p = car->transform().position();
+    engine::Log::Info("Bot: final car position " + std::to_string(p.x) + " " + std::to_string(p.y));
+  }
+  if (wallAtStart_ >= 0.0) {
+    const double wall = WallSeconds() - wallAtStart_;
+    char figure[128];
+    std::snprintf(figure, sizeof figure, "Bot: %.1f s of race in %.3f s of wall time from the start light, %.0fx real time",
+                  r.raceTimeMs / 1000.0, wall, wall > 0.0 ? r.raceTimeMs / 1000.0 / wall : 0.0);
+    engine::Log::Info(figure);
+  }
+  engine::Application::Quit();
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+// `--bot`: the autopilot plays the track of the run (`--track ID`, through the normal
+// start-up) with the pedals only, then prints one JSON line with the result and quits —
+// at the finish, or after `--bot-timeout` seconds of race (300 by default). `--vehicle
+// ID` picks the car. Lives on a persistent object made before the start scene. Frame
+// clock; main thread.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class TrackAutopilot;
+
+/// One run's result, as the JSON line prints it.
+struct BotReport {
+  int track = 0;
+  int vehicle = 0;
+  bool finished = false;
+  int raceTimeMs = 0;
+  int deaths = 0;
+  int respawns = 0;
+  int forwardFlips = 0;
+  int backFlips = 0;
+  int coins = 0;
+  bool goals[3] = {false, false, false};
+
+  /// {"track":ID,"vehicle":ID,"finished":bool,"raceTimeMs":N,...,"goals":[b,b,b]}
+  std::string Json() const;
+};
+
+class BotRun : public engine::Component {
+ public:
+  /// With --bot on the command line, makes the persistent autopilot; otherwise nothing.
+  static void Install();
+
+  int vehicleId = 0;        ///< 0: the profile's own car
+  double timeoutSeconds = 300.0;
+
+  void Update() override;
+
+ private:
+  void Finish(bool finished);
+
+  TrackAutopilot* autopilot_ = nullptr;
+  bool vehicleApplied_ = false;
+  bool reported_ = false;
+  double raceSeconds_ = 0.0;
+  /// Wall-clock seconds when the race first started, for the speed figure.
+  double wallAtStart_ = -1.0;
+};
+
+}  // namespace game

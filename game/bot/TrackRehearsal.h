@@ -1,0 +1,46 @@
+// A rehearsal of a track scene for the autopilot: the scene's road (ground curves, pit
+// lines) with static stand-ins for the road pieces that span pits, the car from its
+// template, and a small race of its own (rest, start, checkpoints, death and respawn,
+// finish) — so a track can be driven before, and apart from, the full race scene. It
+// needs no other template than the car's. Ticked by hand at the fixed step; main thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace game {
+
+struct RehearsalResult {
+  bool finished = false;
+  int raceTimeMs = 0;
+  int deaths = 0;
+  int respawns = 0;
+  int forwardFlips = 0;
+  int backFlips = 0;
+  engine::Vector2 finalPosition;
+  int frames = 0;
+  /// Object kinds of the scene the rehearsal cannot stand in for (lifts, portals):
+  /// the run is not a proof for such a track.
+  std::vector<std::string> unrehearsed;
+};
+
+struct RehearsalOptions {
+  int vehicleId = 1;
+  /// Race seconds before the run counts as not finished.
+  double timeoutSeconds = 240.0;
+  double step = 0.02;
+};
+
+class TrackRehearsal {
+ public:
+  /// Drives the scene (the JSON of a compiled track scene) with the autopilot; needs an
+  /// engine, the resources root and the vehicle catalogue and constants loaded. Leaves
+  /// the objects it made in the active scene.
+  static RehearsalResult Run(const nlohmann::json& scene, const RehearsalOptions& options);
+};
+
+}  // namespace game
