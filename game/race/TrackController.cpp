@@ -189,8 +189,8 @@ void TrackController::RebuildMarkers() {
 
 // The car lets go of its pedals whenever the stored touches are dropped (reset, pause).
 void TrackController::ClearTouches() {
-  wasGasPressed = wasBreakPressed = gasHeld = brakeHeld = false;
-  touches.clear();
+  gasHeld = brakeHeld = false;
+  pedals.Clear();
 }
 
 void TrackController::ClearRaceFlags() {
@@ -285,56 +285,12 @@ void TrackController::PressRight(bool down) {
   else playerCar->OnReleasedUpRight();
 }
 
-// The screen splits at half its width: left is the brake, right the gas. A finger that
-// slides across the middle switches pedals once per crossing.
 void TrackController::ReadPedals() {
-  const float half = static_cast<float>(engine::Screen::width() / 2);
   const auto& current = engine::Input::touches();
-  if (current.empty()) {
-    bool left = false, right = false;
-    for (const auto& [finger, position] : touches) (position.x < half ? left : right) = true;
-    PressLeft(left);
-    PressRight(right);
-    ClearTouches();
-    return;
-  }
-  for (const engine::Touch& t : current) {
-    const bool isLeft = t.position.x < half;
-    // A finger put down while pedals were not read (the countdown, a pause, a hint) counts
-    // as put down now, so holding the gas through the starting light drives at green.
-    const bool unseen = !touches.contains(t.fingerId);
-    const engine::TouchPhase phase =
-        unseen && (t.phase == engine::TouchPhase::Moved || t.phase == engine::TouchPhase::Stationary)
-            ? engine::TouchPhase::Began
-            : t.phase;
-    switch (phase) {
-      case engine::TouchPhase::Began:
-        touches[t.fingerId] = t.position;
-        isLeft ? PressLeft(true) : PressRight(true);
-        break;
-      case engine::TouchPhase::Ended:
-      case engine::TouchPhase::Canceled:
-        isLeft ? PressLeft(false) : PressRight(false);
-        touches.erase(t.fingerId);
-        break;
-      case engine::TouchPhase::Moved:
-        touches[t.fingerId] = t.position;
-        if (isLeft && !wasBreakPressed) {
-          PressLeft(true);
-          PressRight(false);
-          wasGasPressed = false;
-          wasBreakPressed = true;
-        }
-        if (!isLeft && !wasGasPressed) {
-          PressRight(true);
-          PressLeft(false);
-          wasGasPressed = true;
-          wasBreakPressed = false;
-        }
-        break;
-      case engine::TouchPhase::Stationary: break;
-    }
-  }
+  pedals.Read(current, static_cast<float>(engine::Screen::width()), [this](bool left, bool down) {
+    left ? PressLeft(down) : PressRight(down);
+  });
+  if (current.empty()) gasHeld = brakeHeld = false;
 }
 
 // ---- death, restart, respawn ----

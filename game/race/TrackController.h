@@ -18,6 +18,7 @@
 #include "engine/render/Sprite.h"
 #include "game/catalog/TrackAssets.h"
 #include "game/catalog/VehicleAssets.h"
+#include "game/flow/PedalTouches.h"
 #include "game/profile/Player.h"
 #include "game/vehicle/TrackState.h"
 
@@ -228,11 +229,10 @@ class TrackController : public engine::Component {
   int respawnByCoinsAmount = 0;
   int respawnAmount = 0;
   int respawnOfferAmount = 0;
-  bool wasGasPressed = false;
-  bool wasBreakPressed = false;
   bool gasHeld = false;
   bool brakeHeld = false;
-  std::map<int, engine::Vector2> touches;
+  /// The touches seen so far and the last pedal a sliding finger chose.
+  PedalTouches pedals;
   TrackCheckpoint* restartCheckpoint = nullptr;
   int collectedSoftCurrencyAmount = 0;
   int trackGoalsReward = 0;

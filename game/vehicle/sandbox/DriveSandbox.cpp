@@ -168,8 +168,7 @@ void DriveSandbox::SubscribeLog() {
 void DriveSandbox::RestartTrack() {
   StopAllRoutines();
   isTrackStarted = isTrackFinished = isPlayerCrossFinishLine = isPlayerCrashed = isPlayerInsidePortal = false;
-  wasGasPressed = wasBreakPressed = false;
-  touches.clear();
+  pedals.Clear();
   passedMark = static_cast<int>(std::floor(StartPosition().x / 10.f));
   if (playerCar) playerCar->ResetPlayer(StartPosition());
   if (trackCamera) trackCamera->ResetCamera();
@@ -221,8 +220,7 @@ void DriveSandbox::SetPause(bool paused) {
   if (paused == isPaused) return;
   isPaused = paused;
   if (playerCar) playerCar->SetPause(paused);
-  wasGasPressed = wasBreakPressed = false;
-  touches.clear();
+  pedals.Clear();
   Say(paused ? "paused" : "resumed");
 }
 
@@ -239,12 +237,12 @@ void DriveSandbox::Update() {
 void DriveSandbox::Autopilot() {
   if (!pilot) pilot = std::make_unique<DriveSandboxPilot>(DriveSandboxGround::Road(), DriveSandboxGround::Pits());
   const DriveSandboxPilot::Pedals want = pilot->Decide(*playerCar);
-  if (wasGasPressed && !want.gas) PressRight(false);
-  if (wasBreakPressed && !want.brake) PressLeft(false);
-  if (want.gas && !wasGasPressed) PressRight(true);
-  if (want.brake && !wasBreakPressed) PressLeft(true);
-  wasGasPressed = want.gas;
-  wasBreakPressed = want.brake;
+  if (pedals.wasGasPressed && !want.gas) PressRight(false);
+  if (pedals.wasBreakPressed && !want.brake) PressLeft(false);
+  if (want.gas && !pedals.wasGasPressed) PressRight(true);
+  if (want.brake && !pedals.wasBreakPressed) PressLeft(true);
+  pedals.wasGasPressed = want.gas;
+  pedals.wasBreakPressed = want.brake;
 }
 
 // Once a second of race time, where the car is: for scripts and for tuning by eye.
@@ -275,50 +273,9 @@ void DriveSandbox::PressRight(bool down) {
   else playerCar->OnReleasedUpRight();
 }
 
-// The screen splits at half its width: left is the brake, right the gas. A finger that
-// slides across the middle switches pedals once per crossing.
 void DriveSandbox::ReadPedals() {
-  const float half = static_cast<float>(engine::Screen::width() / 2);
-  const auto& current = engine::Input::touches();
-  if (current.empty()) {
-    bool left = false, right = false;
-    for (const auto& [finger, position] : touches) (position.x < half ? left : right) = true;
-    PressLeft(left);
-    PressRight(right);
-    wasGasPressed = wasBreakPressed = false;
-    touches.clear();
-    return;
-  }
-  for (const engine::Touch& t : current) {
-    const bool isLeft = t.position.x < half;
-    switch (t.phase) {
-      case engine::TouchPhase::Began:
-        touches[t.fingerId] = t.position;
-        isLeft ? PressLeft(true) : PressRight(true);
-        break;
-      case engine::TouchPhase::Ended:
-      case engine::TouchPhase::Canceled:
-        isLeft ? PressLeft(false) : PressRight(false);
-        touches.erase(t.fingerId);
-        break;
-      case engine::TouchPhase::Moved:
-        touches[t.fingerId] = t.position;
-        if (isLeft && !wasBreakPressed) {
-          PressLeft(true);
-          PressRight(false);
-          wasGasPressed = false;
-          wasBreakPressed = true;
-        }
-        if (!isLeft && !wasGasPressed) {
-          PressRight(true);
-          PressLeft(false);
-          wasGasPressed = true;
-          wasBreakPressed = false;
-        }
-        break;
-      case engine::TouchPhase::Stationary: break;
-    }
-  }
+  pedals.Read(engine::Input::touches(), static_cast<float>(engine::Screen::width()),
+              [this](bool left, bool down) { left ? PressLeft(down) : PressRight(down); });
 }
 
 void DriveSandboxReadout::Fields(engine::FieldVisitor& v) {

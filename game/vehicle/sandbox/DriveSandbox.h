@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/flow/PedalTouches.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/sandbox/DriveSandboxPilot.h"
@@ -88,9 +89,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   bool isPlayerInsidePortal = false;
   bool isPlayerCrashed = false;
   bool isPaused = false;
-  bool wasGasPressed = false;
-  bool wasBreakPressed = false;
-  std::map<int, engine::Vector2> touches;
+  PedalTouches pedals;
   engine::RoutineHandle startRoutine;
   float reportClock = 0.f;
   /// The last ten-metre mark the car passed in this run.
