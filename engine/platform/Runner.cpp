@@ -36,7 +36,8 @@ void InstallSubsystems(Engine& engine, Window* window, bool useAudioDevice) {
   engine.AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
   PhysicsWorld::Install(engine);
   AudioSystem::Install(engine, useAudioDevice);
-  Renderer::Install(engine, window);
+  // Without a window nothing is drawn, so images need no rasters for a screen.
+  Renderer::Install(engine, window).SetScreenRasters(window != nullptr);
 }
 
 void RegisterEngineFlags() {

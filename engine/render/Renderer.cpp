@@ -110,6 +110,7 @@ int Renderer::targetWidth() const { return std::max(window_ ? window_->drawableW
 int Renderer::targetHeight() const { return std::max(window_ ? window_->drawableHeight() : Screen::height(), 1); }
 
 float Renderer::svgScale() const {
+  if (!screenRasters_) return 1.f;
   const float wanted = static_cast<float>(targetHeight()) / kReferenceHeight;
   const float halfSteps = std::ceil(2.f * std::log2(std::max(wanted, 1e-3f)) - 1e-4f);
   return std::clamp(std::exp2(halfSteps * 0.5f), 0.125f, 8.f);

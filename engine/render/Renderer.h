@@ -69,6 +69,10 @@ class Renderer : public Subsystem {
   float svgScale() const;
   /// Screen pixels per world unit through the main camera at the last frame; 0 without one.
   float screenPixelsPerUnit() const { return screenPixelsPerUnit_; }
+  /// False: SVG images are rasterised at their own size whatever the screen (headless runs,
+  /// which draw nothing, set it; measures are the same either way).
+  bool screenRasters() const { return screenRasters_; }
+  void SetScreenRasters(bool enabled) { screenRasters_ = enabled; }
 
   /// Saves a PNG of this frame's picture, as the window shows it, at the end of the
   /// frame (the next one when asked after the frame's end). Headless runs log a warning.
@@ -116,6 +120,7 @@ class Renderer : public Subsystem {
   std::vector<const RendererComponent*> drawOrder_;
   RenderStats stats_;
   float screenPixelsPerUnit_ = 0.f;
+  bool screenRasters_ = true;
   std::vector<std::filesystem::path> pendingShots_;
   std::vector<int> hooks_;
   struct Overlay {

@@ -95,7 +95,11 @@ const Texture* SpriteRenderer::ResolveTexture(const Affine2& world) {
   // sprite's pixels per unit, times the object's scale, rounded up to a power of √2.
   Renderer& r = renderer();
   const float ppu = pixelsPerUnit > 1e-6f ? pixelsPerUnit : 100.f;
-  const float wanted = r.screenPixelsPerUnit() > 0.f ? r.screenPixelsPerUnit() * world.MaxScale() / ppu : r.svgScale();
+  // A headless run draws nothing: the SVG's own size gives the sprite its measures at the
+  // least cost (rasterising for a virtual screen was most of such a run's time).
+  const float wanted = !r.screenRasters()             ? 1.f
+                       : r.screenPixelsPerUnit() > 0.f ? r.screenPixelsPerUnit() * world.MaxScale() / ppu
+                                                       : r.svgScale();
   // Keep the raster while it is sharp enough and not more than twice too fine.
   if (!changed && loadedSvgScale_ >= wanted * 0.999f && loadedSvgScale_ < wanted * 2.f) return texture_;
   loadedSvgScale_ = SvgBucket(wanted);
