@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/StepTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -22,8 +23,10 @@
 
 namespace {
 
+using bench::RunAlone;
+using bench::RunRatio;
+
 using namespace engine;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kEdges = 2000;
 constexpr float kStep = 0.02f;
@@ -146,21 +149,6 @@ class EngineScene {
   Rigidbody2D* car_ = nullptr;
 };
 
-// ns per step, and the mean speed: same scene, same motion, so it must match across runs.
-template <class Scene>
-void RunAlone(benchmark::State& state, Scene& scene) {
-  double speedSum = 0.0;
-  auto start = Clock::now();
-  for (auto _ : state) {
-    scene.Step();
-    speedSum += scene.speed();
-  }
-  double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-  double steps = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["ns_per_step"] = ns / steps;
-  state.counters["mean_vx"] = speedSum / steps;
-}
-
 void BM_PhysicsCarOnChainBox2D(benchmark::State& state) {
   BareScene scene;
   RunAlone(state, scene);
@@ -185,20 +173,7 @@ BENCHMARK(BM_PhysicsCarOnTwoSidedChainEngine)->Unit(benchmark::kMicrosecond);
 void BM_PhysicsCarOnChainRatio(benchmark::State& state) {
   BareScene bare;
   EngineScene ours(true);
-  double bareNs = 0.0, oursNs = 0.0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) bare.Step();
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) ours.Step();
-    auto t2 = Clock::now();
-    bareNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    oursNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-  }
-  double steps = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) * kBatch;
-  state.counters["box2d_ns_per_step"] = bareNs / steps;
-  state.counters["engine_ns_per_step"] = oursNs / steps;
-  state.counters["ratio_vs_box2d"] = bareNs > 0.0 ? oursNs / bareNs : 0.0;
+  RunRatio(state, bare, ours, kBatch);
 }
 BENCHMARK(BM_PhysicsCarOnChainRatio)->Unit(benchmark::kMillisecond);
 

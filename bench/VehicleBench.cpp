@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/StepTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -32,8 +33,10 @@
 
 namespace {
 
+using bench::RunAlone;
+using bench::RunRatio;
+
 using namespace engine;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kPoints = 1000;
 constexpr float kStep = 0.02f;
@@ -204,20 +207,6 @@ class BareScene {
   game::VehicleEntity entity_;
 };
 
-template <class Scene>
-void RunAlone(benchmark::State& state, Scene& scene) {
-  double speedSum = 0.0;
-  auto start = Clock::now();
-  for (auto _ : state) {
-    scene.Step();
-    speedSum += scene.speed();
-  }
-  double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-  double steps = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["ns_per_step"] = ns / steps;
-  state.counters["mean_vx"] = speedSum / steps;
-}
-
 void BM_VehicleOnTrackBox2D(benchmark::State& state) {
   EngineScene shapes(false);
   BareScene scene(*shapes.player());
@@ -231,31 +220,18 @@ void BM_VehicleOnTrackEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_VehicleOnTrackEngine)->Unit(benchmark::kMicrosecond);
 
-void RunRatio(benchmark::State& state, bool effects) {
+void RunVehicleRatio(benchmark::State& state, bool effects) {
   EngineScene ours(effects);
   BareScene bare(*ours.player());
-  double bareNs = 0.0, oursNs = 0.0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) bare.Step();
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) ours.Step();
-    auto t2 = Clock::now();
-    bareNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    oursNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-  }
-  double steps = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) * kBatch;
-  state.counters["box2d_ns_per_step"] = bareNs / steps;
-  state.counters["engine_ns_per_step"] = oursNs / steps;
-  state.counters["ratio_vs_box2d"] = bareNs > 0.0 ? oursNs / bareNs : 0.0;
+  RunRatio(state, bare, ours, kBatch);
 }
 
 // The figure: the physics step with the driving model, contacts and roof sensor.
-void BM_VehicleOnTrackRatio(benchmark::State& state) { RunRatio(state, false); }
+void BM_VehicleOnTrackRatio(benchmark::State& state) { RunVehicleRatio(state, false); }
 BENCHMARK(BM_VehicleOnTrackRatio)->Unit(benchmark::kMillisecond);
 
 // The whole frame of a driving car, its exhaust smoke simulated too: for information.
-void BM_VehicleOnTrackWithEffectsRatio(benchmark::State& state) { RunRatio(state, true); }
+void BM_VehicleOnTrackWithEffectsRatio(benchmark::State& state) { RunVehicleRatio(state, true); }
 BENCHMARK(BM_VehicleOnTrackWithEffectsRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
