@@ -93,7 +93,8 @@ bool Resources::SetRoot(const fs::path& root) {
   for (fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec), end;
        !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    fs::path rel = fs::relative(it->path(), root, ec);
+    // The iterator's paths start with root as given, so no file system look-up is needed.
+    fs::path rel = it->path().lexically_relative(root);
     std::string ext = rel.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     std::string key = (rel.parent_path() / rel.stem()).generic_string();

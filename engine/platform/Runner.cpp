@@ -36,8 +36,8 @@ void InstallSubsystems(Engine& engine, Window* window, bool useAudioDevice) {
   engine.AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
   PhysicsWorld::Install(engine);
   AudioSystem::Install(engine, useAudioDevice);
-  // Without a window nothing is drawn, so images need no rasters for a screen.
-  Renderer::Install(engine, window).SetScreenRasters(window != nullptr);
+  // Without a window nothing is seen, so frames are not assembled and images only measured.
+  Renderer::Install(engine, window).SetUnseen(window == nullptr);
 }
 
 void RegisterEngineFlags() {

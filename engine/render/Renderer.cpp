@@ -133,11 +133,18 @@ void Renderer::Unregister(RendererComponent* r) {
   std::erase(drawOrder_, static_cast<const RendererComponent*>(r));
 }
 
+void Renderer::SetUnseen(bool unseen) {
+  unseen_ = unseen;
+  screenRasters_ = !unseen;
+  textures_->SetMeasureOnly(unseen);
+}
+
 void Renderer::RenderFrame() {
   RenderQueue& queue = frame_->queue;
   stats_ = {};
   drawOrder_.clear();
   queue.Clear();
+  if (unseen_) return;
   if (!backend_->isNull() && Input::GetKeyDown("F12")) Screenshot(NextScreenshotPath());
   const int w = targetWidth(), h = targetHeight();
   Camera* camera = Camera::main();

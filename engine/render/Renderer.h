@@ -69,10 +69,14 @@ class Renderer : public Subsystem {
   float svgScale() const;
   /// Screen pixels per world unit through the main camera at the last frame; 0 without one.
   float screenPixelsPerUnit() const { return screenPixelsPerUnit_; }
-  /// False: SVG images are rasterised at their own size whatever the screen (headless runs,
-  /// which draw nothing, set it; measures are the same either way).
+  /// False: SVG images are rasterised at their own size whatever the screen.
   bool screenRasters() const { return screenRasters_; }
   void SetScreenRasters(bool enabled) { screenRasters_ = enabled; }
+  /// Runs without a window are seen by nobody: frames are not assembled (no draw order,
+  /// no counts) and images are measured, not decoded, so every size and layout is the
+  /// same as in a window at the images' own size.
+  bool unseen() const { return unseen_; }
+  void SetUnseen(bool unseen);
 
   /// Saves a PNG of this frame's picture, as the window shows it, at the end of the
   /// frame (the next one when asked after the frame's end). Headless runs log a warning.
@@ -121,6 +125,7 @@ class Renderer : public Subsystem {
   RenderStats stats_;
   float screenPixelsPerUnit_ = 0.f;
   bool screenRasters_ = true;
+  bool unseen_ = false;
   std::vector<std::filesystem::path> pendingShots_;
   std::vector<int> hooks_;
   struct Overlay {

@@ -48,9 +48,10 @@ float SvgLength(const pugi::xml_node& svg, const char* name) {
   return *text ? std::strtof(text, nullptr) : 0.f;
 }
 
-// SDL_image keeps part of a parsed SVG that has no size, so such files are turned away
-// here, with a clearer message than the rasteriser gives.
-bool CheckSvg(std::span<const uint8_t> bytes, std::string& error) {
+// The size the rasteriser gives an SVG at its own scale: width and height, or the
+// viewBox's where they are missing. SDL_image keeps part of a parsed SVG that has no
+// size, so such files are turned away here, with a clearer message than it gives.
+bool SvgSize(std::span<const uint8_t> bytes, float& w, float& h, std::string& error) {
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
   if (!parsed) {
@@ -62,7 +63,8 @@ bool CheckSvg(std::span<const uint8_t> bytes, std::string& error) {
     error = "the document is not an <svg>";
     return false;
   }
-  float w = SvgLength(svg, "width"), h = SvgLength(svg, "height");
+  w = SvgLength(svg, "width");
+  h = SvgLength(svg, "height");
   if (w <= 0.f || h <= 0.f) {
     float box[4] = {};
     const char* p = svg.attribute("viewBox").value();
@@ -79,6 +81,28 @@ bool CheckSvg(std::span<const uint8_t> bytes, std::string& error) {
     error = "the SVG has no size (width and height, or a viewBox)";
     return false;
   }
+  return true;
+}
+
+// A PNG's size from its header chunk, which must come first.
+bool PngSize(std::span<const uint8_t> bytes, int& w, int& h, std::string& error) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+      !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
+    error = "not a PNG file";
+    return false;
+  }
+  auto be32 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | static_cast<uint32_t>(bytes[at + 3]);
+  };
+  const uint32_t pw = be32(16), ph = be32(20);
+  if (pw == 0 || ph == 0 || pw > 1u << 24 || ph > 1u << 24) {
+    error = "the image is empty";
+    return false;
+  }
+  w = static_cast<int>(pw);
+  h = static_cast<int>(ph);
   return true;
 }
 
@@ -132,7 +156,8 @@ std::unique_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
     error = "unsupported image type '" + std::string(extension) + "'";
     return nullptr;
   }
-  if (extension == ".svg" && !CheckSvg(bytes, error)) return nullptr;
+  float svgW = 0.f, svgH = 0.f;
+  if (extension == ".svg" && !SvgSize(bytes, svgW, svgH, error)) return nullptr;
   SDL_Surface* decoded = DecodeSurface(bytes, extension, svgWidth, svgHeight);
   if (!decoded) {
     error = IMG_GetError();
@@ -164,6 +189,38 @@ std::unique_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
   texture->vector_ = extension == ".svg";
   return texture;
 }
+
+std::unique_ptr<Texture> Texture::Measure(std::span<const uint8_t> bytes, std::string_view extension,
+                                          std::string name, TextureWrap wrap, int svgWidth, int svgHeight,
+                                          std::string& error) {
+  if (bytes.empty()) {
+    error = "no image data";
+    return nullptr;
+  }
+  int w = 0, h = 0;
+  if (extension == ".png") {
+    if (!PngSize(bytes, w, h, error)) return nullptr;
+  } else if (extension == ".svg") {
+    float naturalW = 0.f, naturalH = 0.f;
+    if (!SvgSize(bytes, naturalW, naturalH, error)) return nullptr;
+    // The rasteriser's own arithmetic: one scale that fits both sides, each scaled side
+    // rounded up.
+    const float scale = svgWidth > 0 && svgHeight > 0 ? std::min(static_cast<float>(svgWidth) / naturalW,
+                                                                 static_cast<float>(svgHeight) / naturalH)
+                                                      : 1.f;
+    w = static_cast<int>(std::ceil(naturalW * scale));
+    h = static_cast<int>(std::ceil(naturalH * scale));
+  } else {
+    error = "unsupported image type '" + std::string(extension) + "'";
+    return nullptr;
+  }
+  std::unique_ptr<Texture> texture(new Texture(w, h, wrap, std::move(name)));
+  texture->vector_ = extension == ".svg";
+  return texture;
+}
+
+Texture::Texture(int width, int height, TextureWrap wrap, std::string name)
+    : width_(width), height_(height), wrap_(wrap), name_(std::move(name)), id_(g_nextTextureId++) {}
 
 std::unique_ptr<Texture> Texture::Placeholder(std::string name, TextureWrap wrap) {
   constexpr int kSide = 64, kSquare = 8;
@@ -239,8 +296,8 @@ Texture* TextureCache::LoadSized(std::string_view path, int pixelWidth, int pixe
   if (asset.extension != ".svg") std::get<2>(key) = std::get<3>(key) = 0;  // bitmaps have one size
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
   std::string error;
-  auto texture = Texture::Decode(asset.bytes, asset.extension, std::string(path), wrap, std::get<2>(key),
-                                 std::get<3>(key), error);
+  auto texture = (measureOnly_ ? Texture::Measure : Texture::Decode)(
+      asset.bytes, asset.extension, std::string(path), wrap, std::get<2>(key), std::get<3>(key), error);
   if (!texture) return Failure(key, "cannot decode " + Resources::SourceName(path, ResourceKind::Image) + ": " + error);
   if (texture->isVector() && std::get<2>(key) > 0) {
     auto [w, h] = NaturalSize(path, wrap);

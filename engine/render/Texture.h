@@ -43,6 +43,11 @@ class Texture {
   static std::unique_ptr<Texture> Decode(std::span<const uint8_t> bytes, std::string_view extension,
                                          std::string name, TextureWrap wrap, int svgWidth, int svgHeight,
                                          std::string& error);
+  /// The texture Decode would give, with its size, scale and kind but no pixels, read
+  /// from the file's header alone; for runs that draw nothing.
+  static std::unique_ptr<Texture> Measure(std::span<const uint8_t> bytes, std::string_view extension,
+                                          std::string name, TextureWrap wrap, int svgWidth, int svgHeight,
+                                          std::string& error);
   /// The magenta/black checker that stands in for an image that could not be loaded.
   static std::unique_ptr<Texture> Placeholder(std::string name, TextureWrap wrap = TextureWrap::Clamp);
 
@@ -67,13 +72,15 @@ class Texture {
   void SetPixels(std::span<const uint8_t> rgba);
   /// Changes with every SetPixels, so backends know when to upload again.
   uint64_t version() const { return version_; }
-  /// False once a GPU backend holds the only copy (see GlBackend::Bind); GetPixel then
-  /// reads transparent black.
+  /// False once a GPU backend holds the only copy (see GlBackend::Bind), or for a
+  /// measured texture; GetPixel then reads transparent black.
   bool hasCpuPixels() const { return !pixels_.empty() || width_ == 0 || height_ == 0; }
 
  private:
   friend class GlBackend;
   friend class TextureCache;
+
+  Texture(int width, int height, TextureWrap wrap, std::string name);  ///< measured: no pixels
 
   int width_ = 0;
   int height_ = 0;

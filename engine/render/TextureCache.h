@@ -23,6 +23,8 @@ class TextureCache {
   Texture* Load(std::string_view path, TextureWrap wrap, float svgScale);
   Texture* LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap);
   Texture* White();
+  /// Images loaded from now on are measured, not decoded (Texture::Measure).
+  void SetMeasureOnly(bool measureOnly) { measureOnly_ = measureOnly; }
   size_t size() const { return textures_.size(); }
 
  private:
@@ -38,6 +40,7 @@ class TextureCache {
   std::map<Key, std::unique_ptr<Texture>, std::less<>> textures_;
   std::map<std::string, bool, std::less<>> isSvg_;  // per path, so each frame's lookup allocates nothing
   std::unique_ptr<Texture> white_;
+  bool measureOnly_ = false;
 };
 
 }  // namespace engine

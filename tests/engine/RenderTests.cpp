@@ -30,6 +30,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/Window.h"
 
 namespace fs = std::filesystem;
@@ -453,6 +454,70 @@ TEST_F(RenderTest, SvgSpritesFollowTheirScreenSizeButKeepTheirWorldSize) {
   cam->orthographicSize = 1.1f;  // slightly more, still sharp enough: the raster stays
   Frames(2);
   EXPECT_EQ(s->sprite().texture()->width(), 362);
+}
+
+// Runs that draw nothing measure images instead of decoding them; every layout and
+// sprite size must come out as it would with the pixels.
+TEST_F(RenderTest, MeasuredImagesHaveTheSizesOfDecodedOnes) {
+  int images = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(RIDGELINE_RESOURCES)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".svg" && extension != ".png") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string name = entry.path().filename().string();
+    std::string error;
+    auto natural = Texture::Decode(bytes, extension, name, TextureWrap::Clamp, 0, 0, error);
+    ASSERT_NE(natural, nullptr) << name << ": " << error;
+    // The natural size, a shrink and an enlargement whose scales are not round numbers.
+    const std::pair<int, int> sizes[] = {{0, 0},
+                                         {std::max(1, natural->width() * 3 / 7), std::max(1, natural->height() * 3 / 7)},
+                                         {natural->width() * 13 / 7, natural->height() * 13 / 7}};
+    for (auto [w, h] : sizes) {
+      if (extension == ".png" && w > 0) continue;
+      if (std::max(w, h) > TextureCache::kMaxSvgSide) continue;
+      auto decoded = Texture::Decode(bytes, extension, name, TextureWrap::Clamp, w, h, error);
+      auto measured = Texture::Measure(bytes, extension, name, TextureWrap::Clamp, w, h, error);
+      ASSERT_NE(decoded, nullptr) << name << ": " << error;
+      ASSERT_NE(measured, nullptr) << name << ": " << error;
+      EXPECT_EQ(measured->width(), decoded->width()) << name << " asked " << w << "x" << h;
+      EXPECT_EQ(measured->height(), decoded->height()) << name << " asked " << w << "x" << h;
+      EXPECT_EQ(measured->isVector(), decoded->isVector()) << name;
+      EXPECT_FALSE(measured->hasCpuPixels()) << name;
+    }
+    ++images;
+  }
+  EXPECT_GT(images, 0) << "no images under " << RIDGELINE_RESOURCES;
+  const struct {
+    const char* bytes;
+    const char* extension;
+  } broken[] = {{"\x89PNG\r\n\x1a\n-truncated", ".png"},
+                {"<svg width='0' height='0'></svg>", ".svg"},
+                {"<svg width='10' height='10'><rect", ".svg"},
+                {"GIF89a", ".gif"}};
+  for (const auto& b : broken) {
+    const std::string_view text = b.bytes;
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    std::string decodeError, measureError;
+    EXPECT_EQ(Texture::Decode(bytes, b.extension, "b", TextureWrap::Clamp, 0, 0, decodeError), nullptr) << text;
+    EXPECT_EQ(Texture::Measure(bytes, b.extension, "b", TextureWrap::Clamp, 0, 0, measureError), nullptr) << text;
+    EXPECT_FALSE(measureError.empty()) << text;
+  }
+}
+
+TEST_F(RenderTest, UnseenRunsAssembleNoFrameAndMeasureImages) {
+  AddCamera();
+  renderer().SetUnseen(true);
+  auto* s = GameObject::Create("S")->AddComponent<SpriteRenderer>();
+  s->spritePath = {"Sandbox/Circle"};
+  s->pixelsPerUnit = 64.f;
+  Frames(2);
+  EXPECT_TRUE(renderer().drawOrder().empty());
+  EXPECT_EQ(renderer().stats().sprites, 0);
+  ASSERT_NE(s->sprite().texture(), nullptr);
+  EXPECT_EQ(s->sprite().texture()->width(), 64) << "the image's own size, as a window at that size would have it";
+  EXPECT_FALSE(s->sprite().texture()->hasCpuPixels());
+  EXPECT_NEAR(s->bounds().size().x, 1.f, 1e-4f);
 }
 
 TEST_F(RenderTest, SortingLayersComeFromTheSettingFileAndBadListsThrow) {
