@@ -1,6 +1,9 @@
 #include "engine/platform/Runner.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -110,6 +113,12 @@ std::optional<std::string> ReadSettings(Limits& limits, WindowSettings& window) 
 }  // namespace
 
 int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
+#if defined(__GLIBC__)
+  // Image buffers are large and short-lived (decoded, uploaded, dropped). A fixed mmap
+  // threshold gives each back to the system when freed; the default one rises with the
+  // first freed image and from then on leaves them to fragment the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   RegisterEngineFlags();
   if (auto error = CommandLine::Parse(argc, argv)) {
     std::fprintf(stderr, "%s: %s\n", config.program.c_str(), error->c_str());

@@ -22,6 +22,7 @@ struct FontCache {
   std::map<std::tuple<std::string, int>, std::unique_ptr<Font>, std::less<>> fonts;
   std::map<std::tuple<std::string, int>, Font*, std::less<>> substitutes;  // failed path → fallback
   std::set<std::string, std::less<>> reported;
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>, std::less<>> files;
 };
 
 FontCache& Cache() {
@@ -49,14 +50,15 @@ Font::~Font() {
   if (font_ && TTF_WasInit() > 0) TTF_CloseFont(static_cast<TTF_Font*>(font_));
 }
 
-Font* Font::Open(std::vector<uint8_t> bytes, std::string name, int pointSize, bool fallback, std::string& error) {
+Font* Font::Open(FileBytes bytes, std::string name, int pointSize, bool fallback, std::string& error) {
   if (!EnsureTtf(error)) return nullptr;
   std::unique_ptr<Font> font(new Font());
+  Cache().files.emplace(name, bytes);
   font->bytes_ = std::move(bytes);
   font->name_ = std::move(name);
   font->pointSize_ = pointSize;
   font->fallback_ = fallback;
-  SDL_RWops* rw = SDL_RWFromConstMem(font->bytes_.data(), static_cast<int>(font->bytes_.size()));
+  SDL_RWops* rw = SDL_RWFromConstMem(font->bytes_->data(), static_cast<int>(font->bytes_->size()));
   font->font_ = rw ? TTF_OpenFontRW(rw, 1, pointSize) : nullptr;
   if (!font->font_) {
     error = std::string("not a usable font: ") + TTF_GetError();
@@ -72,10 +74,16 @@ Font* Font::Fallback(int pointSize, bool bold) {
   const char* file = bold ? kFallbackBold : kFallbackRegular;
   if (auto it = Cache().fonts.find(std::make_tuple(std::string_view(file), pointSize)); it != Cache().fonts.end())
     return it->second.get();
-  std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadFile(file, bytes)) error = "not found (install fonts-dejavu-core)";
-  Font* font = bytes.empty() ? nullptr : Open(std::move(bytes), file, pointSize, true, error);
+  FileBytes bytes;
+  if (auto known = Cache().files.find(std::string_view(file)); known != Cache().files.end()) {
+    bytes = known->second;
+  } else {
+    std::vector<uint8_t> read;
+    if (ReadFile(file, read)) bytes = std::make_shared<const std::vector<uint8_t>>(std::move(read));
+    else error = "not found (install fonts-dejavu-core)";
+  }
+  Font* font = bytes ? Open(std::move(bytes), file, pointSize, true, error) : nullptr;
   if (!font && Cache().reported.insert(file).second) Log::Error(std::string("Font ") + file + ": " + error);
   return font;
 }
@@ -86,11 +94,16 @@ Font* Font::Load(std::string_view path, int pointSize) {
   const auto key = std::make_tuple(path, pointSize);
   if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second.get();
   if (auto it = cache.substitutes.find(key); it != cache.substitutes.end()) return it->second;
-  Resources::Asset asset = Resources::LoadAsset(path, ResourceKind::Font);
   std::string error;
   Font* font = nullptr;
-  if (asset.empty()) error = Resources::Exists(path, ResourceKind::Font) ? "cannot be read" : "not found";
-  else font = Open(std::move(asset.bytes), std::string(path), pointSize, false, error);
+  if (auto known = cache.files.find(path); known != cache.files.end()) {
+    font = Open(known->second, std::string(path), pointSize, false, error);
+  } else {
+    Resources::Asset asset = Resources::LoadAsset(path, ResourceKind::Font);
+    if (asset.empty()) error = Resources::Exists(path, ResourceKind::Font) ? "cannot be read" : "not found";
+    else font = Open(std::make_shared<const std::vector<uint8_t>>(std::move(asset.bytes)), std::string(path), pointSize,
+                     false, error);
+  }
   if (font) return font;
   if (cache.reported.insert(std::string(path)).second)
     Log::Error("Font " + Resources::SourceName(path, ResourceKind::Font) + ": " + error + "; using DejaVu Sans");
@@ -103,6 +116,7 @@ void Font::ClearCache() {
   FontCache& cache = Cache();
   cache.substitutes.clear();
   cache.fonts.clear();
+  cache.files.clear();
   cache.reported.clear();
 }
 

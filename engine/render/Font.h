@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,13 @@ class Font {
 
  private:
   Font() = default;
-  static Font* Open(std::vector<uint8_t> bytes, std::string name, int pointSize, bool fallback, std::string& error);
+  using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
+  static Font* Open(FileBytes bytes, std::string name, int pointSize, bool fallback, std::string& error);
 
   void* font_ = nullptr;  // TTF_Font
-  std::vector<uint8_t> bytes_;  // SDL_ttf reads the face from this memory while it is open
+  // SDL_ttf reads the face from this memory while it is open; every size of one file
+  // shares it.
+  FileBytes bytes_;
   std::string name_;
   int pointSize_ = 0;
   bool fallback_ = false;

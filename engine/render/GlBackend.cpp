@@ -105,7 +105,10 @@ class GlBackend final : public RenderBackend {
   Program programs_[kShaderCount];
   GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
   size_t vboCapacity_ = 0, eboCapacity_ = 0;
+  void DropIdleTextures();
+
   std::unordered_set<const Texture*> uploaded_;
+  uint64_t frame_ = 0;
   std::vector<uint8_t> readRows_;
   int width_ = 0, height_ = 0;
 };
@@ -166,6 +169,8 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::BeginFrame(int width, int height, Color clear) {
+  ++frame_;
+  DropIdleTextures();
   width_ = width;
   height_ = height;
   glViewport(0, 0, width, height);
@@ -198,8 +203,10 @@ void GlBackend::Bind(const Texture& t) {
     uploaded_.insert(&t);
   }
   glBindTexture(GL_TEXTURE_2D, t.gpuHandle_);
+  t.gpuLastUse_ = frame_;
   if (t.gpuVersion_ == t.version()) return;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  t.EnsurePixels();
   if (t.pixels_.empty()) {
     // Dropped after an earlier upload to a backend that has since gone: nothing to send.
     Log::Warning("Texture " + t.name() + " has no pixels left to upload");
@@ -266,6 +273,26 @@ void GlBackend::Draw(const float viewProjection[16], const RenderQueue& queue) {
   glDisable(GL_SCISSOR_TEST);
   glUseProgram(0);
   glBindVertexArray(0);
+}
+
+void GlBackend::DropIdleTextures() {
+  // Images not drawn for a few seconds (a track object long passed, the loading screen)
+  // give their memory back, and a raster size the zoom has left behind sooner; their
+  // pixels decode from the file again if they return.
+  constexpr uint64_t kIdleFrames = 240, kSupersededIdleFrames = 20, kCheckEvery = 10;
+  if (frame_ % kCheckEvery != 0) return;
+  for (auto it = uploaded_.begin(); it != uploaded_.end();) {
+    const Texture& t = **it;
+    if (t.reloadable() && frame_ - t.gpuLastUse_ > (t.superseded_ ? kSupersededIdleFrames : kIdleFrames)) {
+      glDeleteTextures(1, &t.gpuHandle_);
+      t.gpuHandle_ = 0;
+      t.gpuVersion_ = 0;
+      t.gpuOwner_ = nullptr;
+      it = uploaded_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void GlBackend::ForgetTexture(const Texture& t) {

@@ -136,7 +136,6 @@ void Renderer::Unregister(RendererComponent* r) {
 void Renderer::SetUnseen(bool unseen) {
   unseen_ = unseen;
   screenRasters_ = !unseen;
-  textures_->SetMeasureOnly(unseen);
 }
 
 void Renderer::RenderFrame() {

@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -64,6 +65,7 @@ void SpriteRenderer::Fields(FieldVisitor& v) {
   v("rect", rect);
   v("pivot", pivot);
   v("pixelsPerUnit", pixelsPerUnit);
+  v("rasterDensity", rasterDensity);
   v("color", color);
   v("flipX", flipX);
   v("flipY", flipY);
@@ -97,9 +99,10 @@ const Texture* SpriteRenderer::ResolveTexture(const Affine2& world) {
   const float ppu = pixelsPerUnit > 1e-6f ? pixelsPerUnit : 100.f;
   // A headless run draws nothing: the SVG's own size gives the sprite its measures at the
   // least cost (rasterising for a virtual screen was most of such a run's time).
+  const float density = std::clamp(rasterDensity, 1.f / 64.f, 1.f);
   const float wanted = !r.screenRasters()             ? 1.f
-                       : r.screenPixelsPerUnit() > 0.f ? r.screenPixelsPerUnit() * world.MaxScale() / ppu
-                                                       : r.svgScale();
+                       : r.screenPixelsPerUnit() > 0.f ? r.screenPixelsPerUnit() * world.MaxScale() / ppu * density
+                                                       : r.svgScale() * density;
   // Keep the raster while it is sharp enough and not more than twice too fine.
   if (!changed && loadedSvgScale_ >= wanted * 0.999f && loadedSvgScale_ < wanted * 2.f) return texture_;
   loadedSvgScale_ = SvgBucket(wanted);

@@ -49,6 +49,10 @@ class SpriteRenderer : public RendererComponent {
   Rect rect;
   Vector2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100.f;
+  /// SVG raster pixels per screen pixel, 1/64 to 1. Soft art (a sky's gradient, hazy
+  /// far layers, a stretched solid fill) looks the same a little blurred, at a fraction
+  /// of the memory.
+  float rasterDensity = 1.f;
   Color color;
   bool flipX = false;
   bool flipY = false;

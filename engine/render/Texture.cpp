@@ -125,7 +125,42 @@ Texture::~Texture() {
   if (gpuOwner_) gpuOwner_->ForgetTexture(*this);
 }
 
+const std::vector<uint8_t>& Texture::pixels() const {
+  EnsurePixels();
+  return pixels_;
+}
+
+void Texture::EnsurePixels() const {
+  if (!pixels_.empty() || sourcePath_.empty()) return;
+  Resources::Asset asset = Resources::LoadAsset(sourcePath_, ResourceKind::Image);
+  std::string error = asset.empty() ? "cannot read it" : "";
+  std::unique_ptr<Texture> decoded;
+  if (!asset.empty())
+    decoded = Decode(asset.bytes, asset.extension, name_, wrap_, sourceWidth_, sourceHeight_, error);
+  if (decoded && (decoded->width() != width_ || decoded->height() != height_)) {
+    error = "it decodes to " + std::to_string(decoded->width()) + "x" + std::to_string(decoded->height()) +
+            ", not the measured " + std::to_string(width_) + "x" + std::to_string(height_);
+    decoded.reset();
+  }
+  if (decoded) {
+    pixels_ = std::move(decoded->pixels_);
+    return;
+  }
+  Log::Error("Texture: cannot decode " + Resources::SourceName(sourcePath_, ResourceKind::Image) + ": " + error +
+             "; a magenta checker stands in");
+  // The checker, at the size layouts already use; it stays, so the error is logged once.
+  const auto checker = Placeholder(name_, wrap_);
+  const size_t side = static_cast<size_t>(checker->width());
+  pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  for (size_t y = 0; y < static_cast<size_t>(height_); ++y)
+    for (size_t x = 0; x < static_cast<size_t>(width_); ++x)
+      std::copy_n(checker->pixels_.data() + ((y % side) * side + x % side) * 4, 4,
+                  pixels_.data() + (y * static_cast<size_t>(width_) + x) * 4);
+  sourcePath_.clear();
+}
+
 Color Texture::GetPixel(int x, int y) const {
+  EnsurePixels();
   if (pixels_.empty()) return {0.f, 0.f, 0.f, 0.f};
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
@@ -143,6 +178,7 @@ void Texture::SetPixels(std::span<const uint8_t> rgba) {
     return;
   }
   Premultiply(rgba, pixels_);
+  sourcePath_.clear();  // the file no longer holds these pixels
   ++version_;
 }
 
@@ -283,9 +319,19 @@ Texture* TextureCache::Load(std::string_view path, TextureWrap wrap, float svgSc
   return LoadSized(path, pw, ph, wrap);
 }
 
+void TextureCache::MarkCurrentSize(Texture* current) {
+  if (!current->isVector() || !current->reloadable() || current->width_ == 0) return;
+  auto& sizes = sizes_[current->sourcePath_];
+  if (std::find(sizes.begin(), sizes.end(), current) == sizes.end()) sizes.push_back(current);
+  for (Texture* t : sizes) t->superseded_ = t != current;
+}
+
 Texture* TextureCache::LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap) {
   const KeyView view{path, wrap, std::max(pixelWidth, 0), std::max(pixelHeight, 0)};
-  if (auto it = textures_.find(view); it != textures_.end()) return it->second.get();
+  if (auto it = textures_.find(view); it != textures_.end()) {
+    if (pixelWidth > 0) MarkCurrentSize(it->second.get());
+    return it->second.get();
+  }
   Key key{std::string(path), wrap, std::get<2>(view), std::get<3>(view)};
   Resources::Asset asset = Resources::LoadAsset(path, ResourceKind::Image);
   if (asset.empty()) {
@@ -296,14 +342,20 @@ Texture* TextureCache::LoadSized(std::string_view path, int pixelWidth, int pixe
   if (asset.extension != ".svg") std::get<2>(key) = std::get<3>(key) = 0;  // bitmaps have one size
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
   std::string error;
-  auto texture = (measureOnly_ ? Texture::Measure : Texture::Decode)(
-      asset.bytes, asset.extension, std::string(path), wrap, std::get<2>(key), std::get<3>(key), error);
+  auto texture = Texture::Measure(asset.bytes, asset.extension, std::string(path), wrap, std::get<2>(key),
+                                  std::get<3>(key), error);
   if (!texture) return Failure(key, "cannot decode " + Resources::SourceName(path, ResourceKind::Image) + ": " + error);
-  if (texture->isVector() && std::get<2>(key) > 0) {
+  texture->sourcePath_ = std::string(path);
+  texture->sourceWidth_ = std::get<2>(key);
+  texture->sourceHeight_ = std::get<3>(key);
+  const bool sized = texture->isVector() && std::get<2>(key) > 0;
+  if (sized) {
     auto [w, h] = NaturalSize(path, wrap);
     if (w > 0) texture->scale_ = static_cast<float>(texture->width()) / static_cast<float>(w);
   }
-  return Store(std::move(key), std::move(texture));
+  Texture* stored = Store(std::move(key), std::move(texture));
+  if (sized) MarkCurrentSize(stored);
+  return stored;
 }
 
 Texture* TextureCache::White() {

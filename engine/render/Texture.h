@@ -1,8 +1,10 @@
-// Textures: RGBA8 pixels kept on the CPU (premultiplied alpha, rows from the bottom, so
-// pixel and texture coordinates both start at the bottom left) and uploaded to the GPU
-// by the backend on first use. Images come from PNG or from SVG rasterised at the size
-// the renderer needs; a missing or broken image becomes a magenta/black checker.
-// Loaded ones are cached by the current Renderer for its lifetime. Main thread, no clock.
+// Textures: RGBA8 pixels (premultiplied alpha, rows from the bottom, so pixel and
+// texture coordinates both start at the bottom left), uploaded to the GPU by the backend
+// on first use. Images come from PNG or from SVG rasterised at the size the renderer
+// needs; a missing or broken image becomes a magenta/black checker. Loaded images are
+// cached by the current Renderer for its lifetime, measured from their file's header
+// and decoded only when their pixels are first needed; the GPU copy of one unused for a
+// while is dropped and decoded again when it comes back. Main thread, no clock.
 #pragma once
 
 #include <cstdint>
@@ -64,23 +66,31 @@ class Texture {
   float scale() const { return scale_; }
   bool isVector() const { return vector_; }
 
-  /// Premultiplied RGBA8, rows from the bottom.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  /// Premultiplied RGBA8, rows from the bottom (an image is decoded here if need be).
+  const std::vector<uint8_t>& pixels() const;
   /// Straight-alpha colour of a pixel, (0, 0) at the bottom left; clamped to the edges.
   Color GetPixel(int x, int y) const;
   /// Replaces the pixels (straight alpha, same size); uploaded again before the next draw.
   void SetPixels(std::span<const uint8_t> rgba);
   /// Changes with every SetPixels, so backends know when to upload again.
   uint64_t version() const { return version_; }
-  /// False once a GPU backend holds the only copy (see GlBackend::Bind), or for a
-  /// measured texture; GetPixel then reads transparent black.
+  /// Whether the pixels are in memory now. A GPU backend drops them after uploading;
+  /// an image file's texture then decodes them again when asked, any other reads
+  /// transparent black.
   bool hasCpuPixels() const { return !pixels_.empty() || width_ == 0 || height_ == 0; }
+  /// Whether a GPU backend holds the pixels now.
+  bool uploaded() const { return gpuHandle_ != 0; }
+  /// An image file's texture, whose pixels can be decoded again from the file.
+  bool reloadable() const { return !sourcePath_.empty(); }
 
  private:
   friend class GlBackend;
   friend class TextureCache;
 
   Texture(int width, int height, TextureWrap wrap, std::string name);  ///< measured: no pixels
+  /// Decodes an image file's pixels when they are not in memory; a file that no longer
+  /// decodes to the measured size gives the checker, with an error logged.
+  void EnsurePixels() const;
 
   int width_ = 0;
   int height_ = 0;
@@ -93,10 +103,18 @@ class Texture {
   // Mutable: the GL backend drops this copy once the driver has its own.
   mutable std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  // The image file and raster size the pixels decode from; empty for other textures,
+  // and cleared (mutable) when the file no longer decodes.
+  mutable std::string sourcePath_;
+  int sourceWidth_ = 0, sourceHeight_ = 0;
   // Owned by the backend that uploaded the texture.
   mutable RenderBackend* gpuOwner_ = nullptr;
   mutable uint32_t gpuHandle_ = 0;
   mutable uint64_t gpuVersion_ = 0;
+  mutable uint64_t gpuLastUse_ = 0;  ///< the backend's frame number of the last draw
+  /// Another raster size of the same image was asked for since this one: once idle, it
+  /// is probably not coming back, so its GPU copy goes sooner.
+  bool superseded_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Private to engine/render: the renderer's loaded textures, keyed by resource path,
-// wrap mode and raster size (SVG images are rasterised once per size asked for).
-// Failures are cached too, as the placeholder, so each is reported once.
+// wrap mode and raster size (SVG images are rasterised once per size asked for). Each
+// is measured on load and decoded on first use of its pixels. Failures are cached too,
+// as the placeholder, so each is reported once.
 #pragma once
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -23,8 +25,6 @@ class TextureCache {
   Texture* Load(std::string_view path, TextureWrap wrap, float svgScale);
   Texture* LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap);
   Texture* White();
-  /// Images loaded from now on are measured, not decoded (Texture::Measure).
-  void SetMeasureOnly(bool measureOnly) { measureOnly_ = measureOnly; }
   size_t size() const { return textures_.size(); }
 
  private:
@@ -34,13 +34,16 @@ class TextureCache {
 
   Texture* Store(Key key, std::unique_ptr<Texture> texture);
   Texture* Failure(Key key, const std::string& message);
-  /// The SVG's own pixel size, rasterising it once at that size; {0, 0} when it fails.
+  /// `current` is the raster size of its image now asked for; the others are superseded.
+  void MarkCurrentSize(Texture* current);
+  /// The SVG's own pixel size, measured once; {0, 0} when it fails.
   std::pair<int, int> NaturalSize(std::string_view path, TextureWrap wrap);
 
   std::map<Key, std::unique_ptr<Texture>, std::less<>> textures_;
   std::map<std::string, bool, std::less<>> isSvg_;  // per path, so each frame's lookup allocates nothing
+  /// Every raster size of each SVG path: asking for one marks the others superseded.
+  std::map<std::string, std::vector<Texture*>, std::less<>> sizes_;
   std::unique_ptr<Texture> white_;
-  bool measureOnly_ = false;
 };
 
 }  // namespace engine

@@ -190,7 +190,7 @@ TEST_F(RenderTest, EqualLayerAndOrderGroupsByTextureThenCreation) {
   AddCamera();
   textures_.push_back(SolidTexture("a", 255, 0, 0));
   textures_.push_back(SolidTexture("b", 0, 0, 255));
-  for (int i = 0; i < 6; ++i) AddSprite("s" + std::to_string(i), textures_[i % 2].get());
+  for (int i = 0; i < 6; ++i) AddSprite(std::string(1, 's').append(std::to_string(i)), textures_[i % 2].get());
   Frames();
   EXPECT_EQ(renderer().stats().drawCalls, 2);
   const std::vector<std::string> expected = {"s0", "s2", "s4", "s1", "s3", "s5"};
@@ -400,6 +400,28 @@ INSTANTIATE_TEST_SUITE_P(RenderCases, RenderBadImageTest,
                                          BadImageCase{"Art/Car.svg", "<svg width='0' height='0'></svg>", "no size"},
                                          BadImageCase{"Art/Car.svg", "<svg width='10' height='10'><rect", "not valid XML"}));
 
+TEST_F(RenderTest, AnImageWhoseBodyIsBrokenKeepsItsMeasuredSizeAndDrawsTheCheckerWithOneError) {
+  const fs::path dir = fs::temp_directory_path() / ("ridgeline-cut-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const unsigned char rgba[4 * 4 * 4] = {};
+  ASSERT_FALSE(WritePng((dir / "Whole.png").string(), 4, 4, rgba).has_value());
+  std::ifstream in(dir / "Whole.png", std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::ofstream(dir / "Cut.png", std::ios::binary) << bytes.substr(0, 40);  // the header, half a chunk
+  ASSERT_TRUE(Resources::SetRoot(dir));
+  LogCapture log;
+  Texture* t = Texture::Load("Cut");
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_TRUE(log.lines.empty()) << "measuring reads the header only";
+  EXPECT_EQ(t->GetPixel(0, 0), (Color{1, 0, 1, 1}));
+  EXPECT_EQ(t->GetPixel(3, 3), (Color{1, 0, 1, 1}));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("Cut.png"), std::string::npos) << log.lines[0];
+  t->pixels();
+  EXPECT_EQ(log.lines.size(), 1u) << "reported once";
+  fs::remove_all(dir);
+}
+
 TEST_F(RenderTest, PngRowsKeepTheirPlaceAndAlphaSurvivesPremultiplying) {
   const fs::path dir = fs::temp_directory_path() / ("ridgeline-png-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -516,8 +538,9 @@ TEST_F(RenderTest, UnseenRunsAssembleNoFrameAndMeasureImages) {
   EXPECT_EQ(renderer().stats().sprites, 0);
   ASSERT_NE(s->sprite().texture(), nullptr);
   EXPECT_EQ(s->sprite().texture()->width(), 64) << "the image's own size, as a window at that size would have it";
-  EXPECT_FALSE(s->sprite().texture()->hasCpuPixels());
+  EXPECT_FALSE(s->sprite().texture()->hasCpuPixels()) << "nothing drawn, nothing decoded";
   EXPECT_NEAR(s->bounds().size().x, 1.f, 1e-4f);
+  EXPECT_GT(s->sprite().texture()->GetPixel(32, 32).a, 0.9f) << "pixels decode when asked for";
 }
 
 TEST_F(RenderTest, SortingLayersComeFromTheSettingFileAndBadListsThrow) {
@@ -803,6 +826,7 @@ class RenderPixelTest : public testing::Test {
     SpriteRenderer* checker = sprite("Checker", {-0.5f, 1.5f, 0.f}, "Vehicle");  // made first, drawn later
     checker->spritePath = {"Sandbox/Checker"};
     checker->pixelsPerUnit = 64.f;
+    checker_ = checker;
     SpriteRenderer* red = sprite("Red", {-1.f, 1.f, 0.f}, "Background");
     red->SetSprite(Sprite::Create(Texture::White(), {}, {0.5f, 0.5f}, 1.f));
     red->color = {0xE6 / 255.f, 0x39 / 255.f, 0x46 / 255.f, 1.f};
@@ -849,6 +873,7 @@ class RenderPixelTest : public testing::Test {
 
   Window* window_ = nullptr;
   std::unique_ptr<Engine> engine_;
+  SpriteRenderer* checker_ = nullptr;
   Material glintMaterial_{BuiltinShader::Glint};
   Material shadowMaterial_{BuiltinShader::VertexAlpha};
   fs::path previousRoot_;
@@ -919,6 +944,31 @@ TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   EXPECT_TRUE(fs::exists(expected)) << expected;
   EXPECT_NE(Renderer::current().NextScreenshotPath(), expected) << "the next one takes the next number";
   fs::remove_all(data);
+}
+
+TEST_F(RenderPixelTest, AnImageLeftUndrawnGivesBackItsMemoryAndDrawsAgainWhenItReturns) {
+  BuildScene();
+  engine_->Frame(kFrame);
+  GameObject* checker = checker_->gameObject();
+  const Texture* texture = checker_->sprite().texture();
+  ASSERT_TRUE(texture->uploaded());
+  EXPECT_FALSE(texture->hasCpuPixels()) << "the driver holds the only copy";
+  checker->SetActive(false);
+  for (int i = 0; i < 120; ++i) engine_->Frame(kFrame);
+  EXPECT_TRUE(texture->uploaded()) << "two seconds away is not long enough";
+  for (int i = 0; i < 300; ++i) engine_->Frame(kFrame);
+  EXPECT_FALSE(texture->uploaded());
+  const Texture* white = Texture::White();
+  EXPECT_TRUE(white->uploaded()) << "textures made in memory are kept: they cannot be decoded again";
+  checker->SetActive(true);
+  engine_->Frame(kFrame);
+  EXPECT_TRUE(texture->uploaded());
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Renderer::current().ReadPixels(rgba, w, h));
+  const uint8_t* dark = rgba.data() + (static_cast<size_t>(255 - 208) * 256 + 112) * 4;
+  EXPECT_NEAR(dark[0], 0x1E, 3) << "the checker's dark square, decoded again";
+  EXPECT_NEAR(dark[2], 0x30, 3);
 }
 
 TEST_F(RenderPixelTest, CountsMatchTheNullBackend) {

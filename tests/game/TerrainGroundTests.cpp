@@ -602,9 +602,19 @@ TEST_P(TerrainThemeTest, EveryThemeBuildsWithItsArtAndBackground) {
   ASSERT_NE(background, nullptr);
   auto* scroll = background->GetComponent<BackgroundScrollController>();
   ASSERT_NE(scroll, nullptr);
-  EXPECT_EQ(scroll->layerCount(), 4u);
+  EXPECT_EQ(scroll->layerCount(), 5u) << "sky, clouds, far, the near layer's base, near";
   Frame();
-  for (size_t i = 0; i < scroll->layerCount(); ++i) EXPECT_FALSE(scroll->layerCopies(i).empty()) << "layer " << i;
+  float nearBottom = 0.f, lowest = 0.f;
+  for (size_t i = 0; i < scroll->layerCount(); ++i) {
+    ASSERT_FALSE(scroll->layerCopies(i).empty()) << "layer " << i;
+    GameObject* copy = scroll->layerCopies(i).front();
+    const float bottom = copy->GetComponent<engine::SpriteRenderer>()->bounds().min.y;
+    if (copy->name().find("Near") != std::string::npos) nearBottom = bottom;
+    lowest = std::min(lowest, bottom);
+  }
+  // A deep pit with the camera zoomed out looks far below the near hills: the sky must not
+  // show through there.
+  EXPECT_LT(lowest, nearBottom - 30.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TerrainThemeTest, testing::Values("Meadow", "desert", "SNOW"));

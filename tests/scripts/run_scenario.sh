@@ -12,6 +12,7 @@
 #   # expect-order: TEXT      stdout holds every such TEXT, each after the one before
 #   # data: SOURCE [DEST]     copies SOURCE (relative to the script) into the data folder first
 # Every run gets a fresh data folder, working folder and seed 1, so no state leaks between runs.
+# RIDGELINE_SCENARIO_OUT=DIR in the environment keeps a copy of each expect-file there.
 set -u
 
 if [ $# -ne 2 ]; then
@@ -107,6 +108,10 @@ done < <(header expect-stdout)
 while IFS= read -r file; do
   [ -z "$file" ] && continue
   [ -s "$work/$file" ] || fail "no file $file was written"
+  # RIDGELINE_SCENARIO_OUT=DIR keeps the written files (screenshots) for a look.
+  if [ -n "${RIDGELINE_SCENARIO_OUT:-}" ] && [ -s "$work/$file" ]; then
+    mkdir -p "$RIDGELINE_SCENARIO_OUT" && cp "$work/$file" "$RIDGELINE_SCENARIO_OUT/"
+  fi
 done < <(header expect-file)
 
 while IFS= read -r file; do

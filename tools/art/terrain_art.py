@@ -343,6 +343,9 @@ def near_layer(name, theme, seed):
     y2 = ridge(rng, w, 270, [(3, 16), (6, 8)])
     body = body + props + f'  <path d="{silhouette_path(y2, w, h)}" fill="{shade(colour, 0.9)}"/>\n'
     svg_file(os.path.join(ROOT, "Backgrounds", name, "Near.svg"), w, h, body)
+    # The near layer's bottom colour, stretched below it so a deep pit never shows the sky.
+    svg_file(os.path.join(ROOT, "Backgrounds", name, "Base.svg"), 16, 16,
+             f'  <rect width="16" height="16" fill="{shade(colour, 0.9)}"/>\n')
 
 
 def main():
