@@ -422,6 +422,16 @@ void TrackAutopilot::Update() {
   view.flightForwardFlips = car_->ForwardCountRotation();
   if (brain_.flips == AutopilotFlips::Goals) brain_.needs = GoalNeeds(goalIndex_);
   Send(brain_.Decide(view));
+  // Each flight's plan, for tuning tracks and goals.
+  if (brain_.flips != AutopilotFlips::None && brain_.FlightPlanned() && !wasPlanned_) {
+    static const char* const kKinds[] = {"none", "back", "forward", "combo"};
+    const FlightPlan& plan = brain_.CurrentPlan();
+    char line[128];
+    std::snprintf(line, sizeof line, "Autopilot: flight at x %.1f, %.2f s of air left, plan %s x%d", view.position.x,
+                  brain_.PredictedAirTime(), kKinds[static_cast<int>(plan.kind)], plan.turns);
+    engine::Log::Debug(line);
+  }
+  wasPlanned_ = brain_.FlightPlanned();
 }
 
 void TrackAutopilot::OnDestroy() {

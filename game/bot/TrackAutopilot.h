@@ -108,6 +108,8 @@ class AutopilotBrain {
   static float StopDegrees(float spin, const AutopilotView& car);
   /// The plan of the current flight (None on the ground or before it was made).
   const FlightPlan& CurrentPlan() const { return plan_; }
+  /// The current flight has had its plan made (it may be None).
+  bool FlightPlanned() const { return flightChecked_; }
 
   /// The car was lost: a flip tried on this flight is not tried from here again.
   void NoteCrash();
@@ -169,6 +171,7 @@ class TrackAutopilot : public engine::Component {
   PlayerController* car_ = nullptr;
   AutopilotPedals sent_;
   bool wasAlive_ = true;
+  bool wasPlanned_ = false;
   int deaths_ = 0, forwardFlips_ = 0, backFlips_ = 0;
   int goalIndex_ = -1;
 };
