@@ -50,8 +50,8 @@ constexpr float kBackLandingMargin = 0.05f;
 // forward, and slam over.
 constexpr float kBackShortOfTurn = 60.f;
 constexpr float kForwardShortOfTurn = 20.f;
-// A flip counts at each 270 degrees of turn; a combo turns this much past the point.
-constexpr float kFlipCount = 270.f;
+// The car counts a flip at each 270 degrees of turn; a combo turns this much past that.
+constexpr float kFlipCount = PlayerController::ROTATION_CALC_EDGE * 360.f;
 constexpr float kCountMargin = 8.f;
 // Seconds before a pedal change acts on the car (the next physics step, then the input).
 constexpr float kPedalLag = 0.04f;

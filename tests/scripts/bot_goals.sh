@@ -4,7 +4,8 @@
 # else the tutorial-reward car (the quickest car every player of these packs has), a VEHICLE
 # goal by a finishing run with that car, a flip goal by a goal-chasing run with the small
 # reward car (the one that turns quickest in the air). A flip goal the run chasing all
-# goals misses is tried again on its own. Prints a table of what each goal needed.
+# goals misses is tried again on its own. The first track's chase is run twice with one
+# seed and must end alike. Prints a table of what each goal needed.
 #   bot_goals.sh RIDGELINE_BINARY TRACKS_JSON PACK
 set -u
 if [ $# -ne 3 ]; then
@@ -35,13 +36,17 @@ trap 'rm -rf "$work"' EXIT
 # field ID KEY: one value of the track's record.
 field() { sed -n "s/.*\"Id\": $1, .*\"$2\": \"\{0,1\}\([A-Z_0-9]*\)\"\{0,1\},.*/\1/p" "$tracks"; }
 
-# play NAME ID ARGS...: one run; its JSON line lands in NAME.json (empty when it broke).
+# play NAME ID ARGS...: one run; its JSON line lands in NAME.json (empty when it broke)
+# and the car's final position in NAME.end.
 play() {
   local name=$1 id=$2
   shift 2
   mkdir -p "$work/data-$name"
   (cd "$work" && timeout 300 "$binary" --headless --bot --track "$id" --seed 1 --data-dir "$work/data-$name" "$@" \
-     2>/dev/null | grep -m1 '^{"track"' >"$work/$name.json")
+     >"$work/$name.log" 2>&1)
+  grep -m1 '^{"track"' "$work/$name.log" >"$work/$name.json"
+  grep -m1 'Bot: final car position' "$work/$name.log" | sed 's/^[A-Z]* *//' >"$work/$name.end"
+  rm -f "$work/$name.log"
 }
 
 # goal NAME INDEX: true when run NAME reached goal INDEX (0-2).
@@ -61,7 +66,9 @@ keys=(First Second Third)
 is_spin() { [[ $1 == *SPIN* ]]; }
 
 # Round one, all side by side: a plain run with the default car and with each goal's car,
-# and one run chasing all the flip goals.
+# and one run chasing all the flip goals; the first track's chase once more, to match.
+first=$(echo "$ids" | head -n 1)
+play repeat "$first" --vehicle "$flip_car" --bot-flips goals --bot-timeout "$chase_timeout" &
 for id in $ids; do
   play "$id-car$default_car" "$id" &
   for i in 0 1 2; do
@@ -127,4 +134,12 @@ for id in $ids; do
     printf '%-6s %-4s %-20s %5s  %s\n' "$id" "$((i + 1))" "$kind" "$target" "$by"
   done
 done
+if [ ! -s "$work/repeat.json" ] || ! cmp -s "$work/repeat.json" "$work/$first-chase.json" ||
+   ! cmp -s "$work/repeat.end" "$work/$first-chase.end"; then
+  echo "track $first chasing its goals differs between two runs with one seed:"
+  cat "$work/$first-chase.json" "$work/$first-chase.end" "$work/repeat.json" "$work/repeat.end"
+  failed=1
+else
+  echo "track $first chasing its goals twice: the same result and final position"
+fi
 exit $failed
