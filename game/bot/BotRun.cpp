@@ -25,7 +25,9 @@ namespace {
 [[maybe_unused]] const bool kBotFlags = [] {
   engine::CommandLine::AddFlag("bot", "", "the autopilot plays the track (--track ID) and prints its result as JSON");
   engine::CommandLine::AddFlag("bot-timeout", "S", "seconds of race before --bot gives up (default 300)");
-  engine::CommandLine::AddFlag("bot-flips", "back|forward", "--bot turns a flip on every flight long enough for one");
+  engine::CommandLine::AddFlag("bot-flips", "back|forward|goals|goalN",
+                               "--bot turns a flip on every flight long enough for one, or chases the track's flip "
+                               "goals (goalN: only goal N, 1-3)");
   return true;
 }();
 
@@ -72,8 +74,13 @@ void BotRun::Install() {
       run->autopilot_->SetFlips(AutopilotFlips::Back);
     else if (flips == "forward")
       run->autopilot_->SetFlips(AutopilotFlips::Forward);
-    else
-      engine::Log::Error("--bot-flips: expected back or forward, got \"" + flips + "\"");
+    else if (flips == "goals")
+      run->autopilot_->SetFlips(AutopilotFlips::Goals);
+    else if (flips.size() == 5 && flips.compare(0, 4, "goal") == 0 && flips[4] >= '1' && flips[4] <= '3') {
+      run->autopilot_->SetFlips(AutopilotFlips::Goals);
+      run->autopilot_->SetGoalIndex(flips[4] - '1');
+    } else
+      engine::Log::Error("--bot-flips: expected back, forward, goals or goal1..goal3, got \"" + flips + "\"");
   }
   engine::DontDestroyOnLoad(go);
 }

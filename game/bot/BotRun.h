@@ -1,7 +1,7 @@
 // `--bot`: the autopilot plays the track of the run (`--track ID`, through the normal
 // start-up) with the pedals only, then prints one JSON line with the result and quits —
 // at the finish, or after `--bot-timeout` seconds of race (300 by default). `--vehicle
-// ID` picks the car. Lives on a persistent object made before the start scene. Frame
+// ID` picks the car, `--bot-flips` what it flips. Lives on a persistent object made before the start scene. Frame
 // clock; main thread.
 #pragma once
 

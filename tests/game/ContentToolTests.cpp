@@ -307,7 +307,7 @@ const FaultCase kFaults[] = {
      "only the first track of a pack gives the pack's unlock rule"},
     {"UnreachableStars", "Tracks.json", "\"UnlockCondition\": \"STARS\", \"UnlockConditionValue\": 14",
      "\"UnlockCondition\": \"STARS\", \"UnlockConditionValue\": 99", "asks for 99 stars; the packs before it give 21"},
-    {"PartialGoals", "Tracks.json", ", \"ThirdGoalType\": \"FORWARD_SPIN_LEVEL\", \"ThirdGoalValue\": 4", "",
+    {"PartialGoals", "Tracks.json", ", \"ThirdGoalType\": \"BACK_SPIN_LEVEL\", \"ThirdGoalValue\": 2", "",
      "a track has all three goals or none"},
     {"VehicleGoalNeedsLuck", "Tracks.json", "\"ThirdGoalType\": \"VEHICLE\", \"ThirdGoalValue\": 2,",
      "\"ThirdGoalType\": \"VEHICLE\", \"ThirdGoalValue\": 3,", "which only a random purchase gives"},
