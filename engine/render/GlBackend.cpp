@@ -279,8 +279,7 @@ void GlBackend::DropIdleTextures() {
   // Images not drawn for a few seconds (a track object long passed, the loading screen)
   // give their memory back, and a raster size the zoom has left behind sooner; their
   // pixels decode from the file again if they return.
-  constexpr uint64_t kIdleFrames = 240, kSupersededIdleFrames = 20, kCheckEvery = 10;
-  if (frame_ % kCheckEvery != 0) return;
+  constexpr uint64_t kIdleFrames = 240, kSupersededIdleFrames = 2;
   for (auto it = uploaded_.begin(); it != uploaded_.end();) {
     const Texture& t = **it;
     if (t.reloadable() && frame_ - t.gpuLastUse_ > (t.superseded_ ? kSupersededIdleFrames : kIdleFrames)) {
