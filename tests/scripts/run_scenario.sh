@@ -11,6 +11,7 @@
 #   # expect-data-file: NAME  the run leaves a non-empty file NAME (a glob) in its data folder
 #   # expect-order: TEXT      stdout holds every such TEXT, each after the one before
 #   # data: SOURCE [DEST]     copies SOURCE (relative to the script) into the data folder first
+#   # timeout: S              wall seconds the run may take (default 120, windowed 300)
 # Every run gets a fresh data folder, working folder and seed 1, so no state leaks between runs.
 # RIDGELINE_SCENARIO_OUT=DIR in the environment keeps a copy of each expect-file there.
 set -u
@@ -41,6 +42,14 @@ expected_exit=$(header expect-exit | tail -n 1)
 expected_exit=${expected_exit:-0}
 if ! [[ $expected_exit =~ ^[0-9]+$ ]]; then
   echo "$name: bad '# expect-exit:' value '$expected_exit'" >&2
+  exit 1
+fi
+
+time_limit=$(header timeout | tail -n 1)
+if [ "$(header windowed | tail -n 1)" = "yes" ]; then time_limit=${time_limit:-300}; fi
+time_limit=${time_limit:-120}
+if ! [[ $time_limit =~ ^[0-9]+$ ]]; then
+  echo "$name: bad '# timeout:' value '$time_limit'" >&2
   exit 1
 fi
 
@@ -79,7 +88,7 @@ while read -r source dest; do
   cp "$script_dir/$source" "$work/data/$dest" || { echo "$name: cannot copy data file $source" >&2; exit 1; }
 done < <(header data)
 
-(cd "$work" && timeout 120 "${launcher[@]}" "$binary" "${mode[@]}" "${run_args[@]}" --data-dir "$work/data" \
+(cd "$work" && timeout "$time_limit" "${launcher[@]}" "$binary" "${mode[@]}" "${run_args[@]}" --data-dir "$work/data" \
   --seed 1 >"$work/stdout" 2>"$work/stderr")
 code=$?
 
@@ -90,7 +99,7 @@ fail() {
 }
 
 if [ "$code" -eq 124 ]; then
-  fail "timed out after 120 s"
+  fail "timed out after $time_limit s"
 elif [ "$code" -ne "$expected_exit" ]; then
   fail "exit code $code, expected $expected_exit"
 fi
