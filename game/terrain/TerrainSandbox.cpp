@@ -126,24 +126,16 @@ Vector3 TerrainSandbox::ViewPosition(size_t i) const {
 }
 
 void TerrainSandbox::ArriveAt(size_t i) {
-  view_ = i;
-  clock_ = 0.f;
-  moving_ = false;
+  tour_.ArriveAt(i);
   engine::Log::Info("Terrain view " + std::to_string(i) + " at x = " + std::to_string(static_cast<int>(views[i].x)));
 }
 
 void TerrainSandbox::Update() {
   if (!camera || views.size() < 2) return;
-  clock_ += engine::Time::unscaledDeltaTime();
-  if (!moving_) {
-    if (clock_ < holdSeconds) return;
-    moving_ = true;
-    clock_ = 0.f;
-  }
-  const size_t next = (view_ + 1) % views.size();
-  const float t = std::min(clock_ / std::max(panSeconds, 1e-3f), 1.f);
-  camera->transform().SetPosition(Vector3::Lerp(ViewPosition(view_), ViewPosition(next), Smooth(t)));
-  if (t >= 1.f) ArriveAt(next);
+  const CameraTour::Step s = tour_.Advance(engine::Time::unscaledDeltaTime(), views.size(), holdSeconds, panSeconds);
+  if (!s.moving) return;
+  camera->transform().SetPosition(Vector3::Lerp(ViewPosition(s.from), ViewPosition(s.to), s.blend));
+  if (s.arrived) ArriveAt(s.to);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "game/terrain/CameraTour.h"
 #include "game/terrain/DecorMesh.h"
 #include "game/terrain/TerrainBuilder.h"
 
@@ -53,9 +54,7 @@ class TerrainSandbox : public engine::Component {
 
   std::vector<engine::Vector2> road_;
   std::vector<std::unique_ptr<BaseDecorMesh>> decors_;
-  size_t view_ = 0;
-  float clock_ = 0.f;
-  bool moving_ = false;
+  CameraTour tour_;
 };
 
 }  // namespace game

@@ -21,12 +21,6 @@ using engine::Vector3;
 
 RIDGELINE_COMPONENT(TrackObjectsSandbox);
 
-namespace {
-
-float Smooth(float t) { return t * t * (3.f - 2.f * t); }
-
-}  // namespace
-
 void TrackObjectsSandbox::Fields(engine::FieldVisitor& v) {
   v("camera", camera);
   v("ground", ground);
@@ -96,25 +90,17 @@ Vector3 TrackObjectsSandbox::ViewPosition(size_t i) const {
 }
 
 void TrackObjectsSandbox::ArriveAt(size_t i) {
-  view_ = i;
-  clock_ = 0.f;
-  moving_ = false;
+  tour_.ArriveAt(i);
   ResetStation(i);
   engine::Log::Info("Objects view " + std::to_string(i) + " at x = " + std::to_string(static_cast<int>(views[i].x)));
 }
 
 void TrackObjectsSandbox::Update() {
   if (!camera || views.size() < 2) return;
-  clock_ += engine::Time::unscaledDeltaTime();
-  if (!moving_) {
-    if (clock_ < holdSeconds) return;
-    moving_ = true;
-    clock_ = 0.f;
-  }
-  const size_t next = (view_ + 1) % views.size();
-  const float t = std::min(clock_ / std::max(panSeconds, 1e-3f), 1.f);
-  camera->transform().SetPosition(Vector3::Lerp(ViewPosition(view_), ViewPosition(next), Smooth(t)));
-  if (t >= 1.f) ArriveAt(next);
+  const CameraTour::Step s = tour_.Advance(engine::Time::unscaledDeltaTime(), views.size(), holdSeconds, panSeconds);
+  if (!s.moving) return;
+  camera->transform().SetPosition(Vector3::Lerp(ViewPosition(s.from), ViewPosition(s.to), s.blend));
+  if (s.arrived) ArriveAt(s.to);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "game/terrain/CameraTour.h"
 
 namespace engine {
 class Camera;
@@ -56,9 +57,7 @@ class TrackObjectsSandbox : public engine::Component {
   engine::Vector3 ViewPosition(size_t i) const;
 
   std::vector<std::vector<ParkedCar>> cars_;
-  size_t view_ = 0;
-  float clock_ = 0.f;
-  bool moving_ = false;
+  CameraTour tour_;
 };
 
 }  // namespace game
