@@ -268,23 +268,47 @@ void RotatedBridge::OnResetObject() {
 
 // --- Endless rotators ----------------------------------------------------------------------
 
-void RotationTrack::Fields(engine::FieldVisitor& v) {
+void SpinningTrackObject::Fields(engine::FieldVisitor& v) {
   DynamicTrackObject::Fields(v);
-  v("rotationPoint", rotationPoint);
   v("rotationSpeed", rotationSpeed);
   v("clockwiseRotation", clockwiseRotation);
 }
 
-void RotationTrack::OnAwake() {
+void SpinningTrackObject::OnAwake() {
   DynamicTrackObject::OnAwake();
   startRotation = transform().localRotation();
+}
+
+void SpinningTrackObject::OnResetObject() {
+  DynamicTrackObject::OnResetObject();
+  movingPause = false;
+  transform().SetLocalRotation(startRotation);
+}
+
+void SpinningTrackObject::OnSetPauseObject(bool paused) {
+  DynamicTrackObject::OnSetPauseObject(paused);
+  movingPause = paused;
+}
+
+float SpinningTrackObject::StepAngle() const {
+  if (movingPause) return 0.f;
+  const float angle = rotationSpeed * engine::Time::deltaTime();
+  return clockwiseRotation ? -angle : angle;
+}
+
+void RotationTrack::Fields(engine::FieldVisitor& v) {
+  SpinningTrackObject::Fields(v);
+  v("rotationPoint", rotationPoint);
+}
+
+void RotationTrack::OnAwake() {
+  SpinningTrackObject::OnAwake();
   if (rotationPoint) rotationPoint->SetEnabled(false);
 }
 
 void RotationTrack::OnFrameStep() {
   if (movingPause || !rotationPoint) return;
-  float angle = rotationSpeed * engine::Time::deltaTime();
-  if (clockwiseRotation) angle = -angle;
+  const float angle = StepAngle();
   const Vector3 pivot = rotationPoint->transform().position();
   const Vector3 here = transform().position();
   const Vector2 turned = Turn({here.x - pivot.x, here.y - pivot.y}, angle * engine::math::kDeg2Rad);
@@ -292,43 +316,8 @@ void RotationTrack::OnFrameStep() {
   transform().Rotate(angle);
 }
 
-void RotationTrack::OnResetObject() {
-  DynamicTrackObject::OnResetObject();
-  movingPause = false;
-  transform().SetLocalRotation(startRotation);
-}
-
-void RotationTrack::OnSetPauseObject(bool paused) {
-  DynamicTrackObject::OnSetPauseObject(paused);
-  movingPause = paused;
-}
-
-void RotationDeathObject::Fields(engine::FieldVisitor& v) {
-  DynamicTrackObject::Fields(v);
-  v("rotationSpeed", rotationSpeed);
-  v("clockwiseRotation", clockwiseRotation);
-}
-
-void RotationDeathObject::OnAwake() {
-  DynamicTrackObject::OnAwake();
-  startRotation = transform().localRotation();
-}
-
 void RotationDeathObject::OnFrameStep() {
-  if (movingPause) return;
-  const float angle = rotationSpeed * engine::Time::deltaTime();
-  transform().Rotate(clockwiseRotation ? -angle : angle);
-}
-
-void RotationDeathObject::OnResetObject() {
-  DynamicTrackObject::OnResetObject();
-  movingPause = false;
-  transform().SetLocalRotation(startRotation);
-}
-
-void RotationDeathObject::OnSetPauseObject(bool paused) {
-  DynamicTrackObject::OnSetPauseObject(paused);
-  movingPause = paused;
+  if (!movingPause) transform().Rotate(StepAngle());
 }
 
 void Propeller::Fields(engine::FieldVisitor& v) {

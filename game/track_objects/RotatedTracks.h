@@ -125,43 +125,49 @@ class RotatedBridge : public BaseTrackObject {
   float startAngle = 0.f;
 };
 
-/// A piece of track turning endlessly about `rotationPoint`.
-class RotationTrack : public DynamicTrackObject {
+/// What the endlessly turning pieces share: a speed and direction, a pause, and a reset
+/// to the angle they started at.
+class SpinningTrackObject : public DynamicTrackObject {
  public:
-  /// Marks the pivot while laying out the scene; hidden in play.
-  engine::SpriteRenderer* rotationPoint = nullptr;
   /// Degrees per second.
-  float rotationSpeed = 30.f;
+  float rotationSpeed;
   bool clockwiseRotation = true;
 
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
+  explicit SpinningTrackObject(float degreesPerSecond) : rotationSpeed(degreesPerSecond) {}
   void OnAwake() override;
   void OnResetObject() override;
   void OnSetPauseObject(bool paused) override;
-  void OnFrameStep() override;
+  /// This step's turn in degrees, counter-clockwise positive; 0 while paused.
+  float StepAngle() const;
 
   float startRotation = 0.f;
   bool movingPause = false;
 };
 
-/// A saw or windmill blade turning endlessly about its own position.
-class RotationDeathObject : public DynamicTrackObject {
+/// A piece of track turning endlessly about `rotationPoint`.
+class RotationTrack : public SpinningTrackObject {
  public:
-  float rotationSpeed = 90.f;
-  bool clockwiseRotation = true;
+  RotationTrack() : SpinningTrackObject(30.f) {}
+  /// Marks the pivot while laying out the scene; hidden in play.
+  engine::SpriteRenderer* rotationPoint = nullptr;
 
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
   void OnAwake() override;
-  void OnResetObject() override;
-  void OnSetPauseObject(bool paused) override;
   void OnFrameStep() override;
+};
 
-  float startRotation = 0.f;
-  bool movingPause = false;
+/// A saw or windmill blade turning endlessly about its own position.
+class RotationDeathObject : public SpinningTrackObject {
+ public:
+  RotationDeathObject() : SpinningTrackObject(90.f) {}
+
+ protected:
+  void OnFrameStep() override;
 };
 
 /// Blades turning endlessly; every reset starts them at a new angle.

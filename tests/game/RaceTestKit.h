@@ -39,27 +39,21 @@
 #include "game/track_objects/StartingTrafficLight.h"
 #include "game/track_objects/TrackCheckpoint.h"
 #include "game/vehicle/PlayerController.h"
+#include "tests/game/VehicleTestKit.h"
 
 namespace race_test {
 
 namespace fs = std::filesystem;
 constexpr double kStep = 0.02;
 
+/// The car's constants of the car tests, and the race's own.
 inline game::ConstantsData RaceConstants() {
-  game::ConstantsData c;
+  game::ConstantsData c = vehicle_test::VehicleConstants();
   c.DefaultVehicleId = 1;
   c.GeneratedTrackId = 9999;
   c.FirstTutorialTrackSetId = 1;
   c.LastTutorialTrackSetId = 1;
   c.TutorialTrackSetBeforeLobbyId = 1;
-  c.VehicleTrackScale = 1.f;
-  c.VehicleRotateDelay = 0.3f;
-  c.VehicleRotateAfterPortalDelay = 0.2f;
-  c.VehicleGravityScaleDelay = 0.3f;
-  c.VehicleFlightHideEffectsDelay = 0.5f;
-  c.VehicleTouchedGroundDelay = 0.2f;
-  c.TimeMovementIntoPortal = 0.2f;
-  c.TimeMovementBetweenPortal = 0.3f;
   c.TimeForStartRace = 1.5f;
   c.TrackStartHintShowAmount = 3;
   c.CollectablesTrackMaxAmount = 3;
