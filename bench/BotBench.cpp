@@ -11,7 +11,7 @@
 #include "engine/core/Resources.h"
 #include "game/bot/TrackRehearsal.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 
 namespace {
 

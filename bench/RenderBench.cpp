@@ -66,7 +66,7 @@ void RunFrames(benchmark::State& state, Engine& engine, std::vector<Transform*>&
     frameUs += std::chrono::duration<double, std::micro>(drawn - start).count();
     presentUs += std::chrono::duration<double, std::micro>(Clock::now() - drawn).count();
   }
-  const RenderStats& s = Renderer::current().stats();
+  const RenderStats& s = Renderer::Current().stats();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["sprites"] = s.sprites;
   state.counters["triangles"] = s.triangles;

@@ -75,13 +75,13 @@ void BM_UiScreen(benchmark::State& state) {
   Screen::SetSize(1920, 1080);
   {
     Engine engine;
-    Renderer::current();
+    Renderer::Current();
     BuildScreen();
     for (int i = 0; i < 5; ++i) engine.Frame(kFrame);  // textures and text rasters made once
     for (auto _ : state) engine.Frame(kFrame);
-    state.counters["drawCalls"] = Renderer::current().stats().overlayDrawCalls;
-    state.counters["graphics"] = UiSystem::current().stats().graphics;
-    state.counters["culled"] = UiSystem::current().stats().culled;
+    state.counters["drawCalls"] = Renderer::Current().stats().overlayDrawCalls;
+    state.counters["graphics"] = UiSystem::Current().stats().graphics;
+    state.counters["culled"] = UiSystem::Current().stats().culled;
   }
   Screen::SetSize(1280, 720);
 }

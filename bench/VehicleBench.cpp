@@ -26,7 +26,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/WheelController.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/VorbisDecoder.h"
+#include "engine/audio/internal/VorbisDecoder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/internal/AudioDevice.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "engine/input/Gamepads.h"
+#include "engine/input/internal/Gamepads.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/physics/ConvexDecomposition.h"
+#include "engine/physics/internal/ConvexDecomposition.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 
 #include "engine/core/Fields.h"
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {

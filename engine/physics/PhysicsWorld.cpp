@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {

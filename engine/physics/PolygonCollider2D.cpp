@@ -1,8 +1,8 @@
 #include "engine/physics/PolygonCollider2D.h"
 
 #include "engine/core/Fields.h"
-#include "engine/physics/ConvexDecomposition.h"
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/internal/ConvexDecomposition.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/internal/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
@@ -205,7 +205,7 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   };
   if (window) {
     Automation::SetScreenshotHandler([](const std::string& file) -> std::optional<std::string> {
-      Renderer::current().Screenshot(file);
+      Renderer::Current().Screenshot(file);
       return std::nullopt;
     });
   }

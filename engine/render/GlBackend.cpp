@@ -10,10 +10,10 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
-#include "engine/render/GlShaders.h"
+#include "engine/render/internal/GlShaders.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderBackend.h"
+#include "engine/render/internal/RenderQueue.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 

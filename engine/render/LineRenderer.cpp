@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderQueue.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

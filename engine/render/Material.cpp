@@ -53,9 +53,9 @@ const char* BuiltinShaderName(BuiltinShader shader) {
 Material::Material(BuiltinShader shader, std::string name)
     : shader_(shader), name_(std::move(name)), id_(g_nextMaterialId++) {}
 
-Material* Material::Load(std::string_view path) { return Renderer::current().LoadMaterial(path); }
+Material* Material::Load(std::string_view path) { return Renderer::Current().LoadMaterial(path); }
 
-Material* Material::Default() { return Renderer::current().defaultMaterial(); }
+Material* Material::Default() { return Renderer::Current().defaultMaterial(); }
 
 std::unique_ptr<Material> Material::FromJson(const nlohmann::json& json, const std::string& source) {
   if (!json.is_object()) throw ContentError(source + ": a material is a JSON object");

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderQueue.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

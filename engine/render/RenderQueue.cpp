@@ -1,11 +1,11 @@
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderQueue.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/internal/RenderBackend.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

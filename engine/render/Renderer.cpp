@@ -12,10 +12,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderBackend.h"
+#include "engine/render/internal/RenderQueue.h"
 #include "engine/render/RendererComponent.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/internal/TextureCache.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -78,7 +78,7 @@ Renderer& Renderer::Install(Engine& engine, Window* window) {
   return *r;
 }
 
-Renderer& Renderer::current() {
+Renderer& Renderer::Current() {
   if (Engine* engine = Engine::Current()) {
     if (Renderer* r = engine->GetSubsystem<Renderer>()) return *r;
     return Install(*engine, nullptr);

@@ -47,7 +47,7 @@ class Renderer : public Subsystem {
   /// (or one whose context cannot run the shaders) gives the null backend.
   static Renderer& Install(Engine& engine, Window* window);
   /// The current engine's renderer, installed with the null backend on first use.
-  static Renderer& current();
+  static Renderer& Current();
 
   ~Renderer() override;
   Renderer(const Renderer&) = delete;

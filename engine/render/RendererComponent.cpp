@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderQueue.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ RendererComponent::~RendererComponent() {
 }
 
 void RendererComponent::OnEnable() {
-  if (!registeredWith_) Renderer::current().Register(this);
+  if (!registeredWith_) Renderer::Current().Register(this);
 }
 
 void RendererComponent::OnDisable() {
@@ -43,7 +43,7 @@ Material* RendererComponent::material() {
   return loadedMaterial_ ? loadedMaterial_ : renderer().defaultMaterial();
 }
 
-Renderer& RendererComponent::renderer() const { return registeredWith_ ? *registeredWith_ : Renderer::current(); }
+Renderer& RendererComponent::renderer() const { return registeredWith_ ? *registeredWith_ : Renderer::Current(); }
 
 Bounds RendererComponent::bounds() {
   DrawItem item;

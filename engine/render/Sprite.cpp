@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 

@@ -12,9 +12,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/internal/RenderBackend.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/internal/TextureCache.h"
 
 namespace engine {
 
@@ -276,15 +276,15 @@ std::unique_ptr<Texture> Texture::Placeholder(std::string name, TextureWrap wrap
 }
 
 Texture* Texture::Load(std::string_view path, TextureWrap wrap, float svgScale) {
-  Renderer& r = Renderer::current();
+  Renderer& r = Renderer::Current();
   return r.textures().Load(path, wrap, svgScale > 0.f ? svgScale : r.svgScale());
 }
 
 Texture* Texture::LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap) {
-  return Renderer::current().textures().LoadSized(path, pixelWidth, pixelHeight, wrap);
+  return Renderer::Current().textures().LoadSized(path, pixelWidth, pixelHeight, wrap);
 }
 
-Texture* Texture::White() { return Renderer::current().textures().White(); }
+Texture* Texture::White() { return Renderer::Current().textures().White(); }
 
 // ---------------------------------------------------------------------------------------
 

@@ -25,7 +25,7 @@ void Canvas::Awake() {
   if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { UiSystem::current().Register(this); }
+void Canvas::OnEnable() { UiSystem::Current().Register(this); }
 
 void Canvas::OnDisable() {
   if (UiSystem* ui = UiSystem::Find()) ui->Unregister(this);
@@ -41,7 +41,7 @@ float Canvas::ScaleFactorFor(Vector2 screen, Vector2 reference, float match) {
 
 float Canvas::scaleFactor() const {
   if (!scaleWithScreenSize) return constantScaleFactor > 0.f ? constantScaleFactor : 1.f;
-  const Renderer& r = Renderer::current();
+  const Renderer& r = Renderer::Current();
   return ScaleFactorFor({static_cast<float>(r.targetWidth()), static_cast<float>(r.targetHeight())},
                         referenceResolution, matchWidthOrHeight);
 }

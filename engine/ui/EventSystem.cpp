@@ -75,9 +75,9 @@ template GameObject* EventSystem::FindHandler<IBeginDragHandler>(GameObject*);
 template GameObject* EventSystem::FindHandler<IDragHandler>(GameObject*);
 template GameObject* EventSystem::FindHandler<IEndDragHandler>(GameObject*);
 
-EventSystem* EventSystem::current() {
+EventSystem* EventSystem::Current() {
   if (!Engine::Current()) return nullptr;
-  return &UiSystem::current().events();
+  return &UiSystem::Current().events();
 }
 
 void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& out) const {

@@ -85,7 +85,7 @@ struct RaycastResult {
 class EventSystem {
  public:
   /// The current engine's, installing the UI on first use; null without an engine.
-  static EventSystem* current();
+  static EventSystem* Current();
 
   /// Movement before a press becomes a drag, in reference (canvas) pixels.
   float dragThreshold = 10.f;

@@ -31,12 +31,12 @@ RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponen
 
 Material* Graphic::material() {
   if (material_) return material_;
-  if (materialPath.empty()) return Renderer::current().defaultMaterial();
+  if (materialPath.empty()) return Renderer::Current().defaultMaterial();
   if (materialPath.path != loadedMaterialPath_) {
     loadedMaterialPath_ = materialPath.path;
-    loadedMaterial_ = Renderer::current().LoadMaterial(materialPath.path);
+    loadedMaterial_ = Renderer::Current().LoadMaterial(materialPath.path);
   }
-  return loadedMaterial_ ? loadedMaterial_ : Renderer::current().defaultMaterial();
+  return loadedMaterial_ ? loadedMaterial_ : Renderer::Current().defaultMaterial();
 }
 
 bool Graphic::Raycast(Vector2 canvasPoint) const {

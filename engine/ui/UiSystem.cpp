@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/internal/RenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -88,7 +88,7 @@ UiSystem& UiSystem::Install(Engine& engine) {
   return *ui;
 }
 
-UiSystem& UiSystem::current() {
+UiSystem& UiSystem::Current() {
   if (UiSystem* ui = Find()) return *ui;
   return Install(Engine::Get());
 }
@@ -134,7 +134,7 @@ void UiSystem::LayoutAll() {
 void UiSystem::Layout(Canvas& canvas) {
   RectTransform* root = canvas.rectTransform();
   if (!root) return;
-  const Renderer& r = Renderer::current();
+  const Renderer& r = Renderer::Current();
   const float scale = canvas.scaleFactor();
   root->SetRectForRoot({0.f, 0.f, static_cast<float>(r.targetWidth()) / scale, static_cast<float>(r.targetHeight()) / scale});
   GameObject& go = *canvas.gameObject();
@@ -150,7 +150,7 @@ void UiSystem::Draw(RenderQueue& queue) {
   clips_.clear();
   mesh_.Clear();
   stats_ = {};
-  const Renderer& r = Renderer::current();
+  const Renderer& r = Renderer::Current();
   const Rect screen{0.f, 0.f, static_cast<float>(r.targetWidth()), static_cast<float>(r.targetHeight())};
   for (Canvas* c : canvases())
     if (c->isRootCanvas()) CollectDraws(*c->gameObject(), 1.f, screen, c->scaleFactor(), -1);

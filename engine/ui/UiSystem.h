@@ -37,7 +37,7 @@ class UiSystem : public Subsystem {
  public:
   static UiSystem& Install(Engine& engine);
   /// The current engine's, installed on first use.
-  static UiSystem& current();
+  static UiSystem& Current();
   /// The current engine's if installed; null otherwise.
   static UiSystem* Find();
 

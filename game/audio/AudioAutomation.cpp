@@ -98,7 +98,7 @@ std::optional<std::string> ValidateSetting(const Args& a) {
 Result RunSetting(const engine::AutomationCommand& c, int) {
   // The start-up sequence loads the settings; a bare start scene has not yet.
   if (!GlobalSettingsController::IsLoaded()) GlobalSettingsController::Load();
-  GlobalSettingsHolder& settings = GlobalSettingsController::current();
+  GlobalSettingsHolder& settings = GlobalSettingsController::Current();
   (c.args[0] == "music" ? settings.Music : settings.Sound).ChangeValue(c.args[1] == "on");
   engine::Log::Info("Setting: " + c.args[0] + " " + c.args[1]);
   return Result::Ok();

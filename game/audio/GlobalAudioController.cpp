@@ -33,7 +33,7 @@ void GlobalAudioController::Awake() {
 void GlobalAudioController::OnDestroy() {
   if (instance == this) instance = nullptr;
   if (subscribed_) {
-    GlobalSettingsHolder& settings = GlobalSettingsController::current();
+    GlobalSettingsHolder& settings = GlobalSettingsController::Current();
     settings.Music.onValueChanged.RemoveAll(this);
     settings.Sound.onValueChanged.RemoveAll(this);
     subscribed_ = false;
@@ -55,7 +55,7 @@ void GlobalAudioController::SetAudioMixer(engine::AudioMixer* mixer) {
 }
 
 void GlobalAudioController::ApplySettings() {
-  GlobalSettingsHolder& settings = GlobalSettingsController::current();
+  GlobalSettingsHolder& settings = GlobalSettingsController::Current();
   OnMusicSettingChanged(settings.Music.value);
   OnSoundSettingChanged(settings.Sound.value);
   settings.Music.onValueChanged.Add(this, &GlobalAudioController::OnMusicSettingChanged);

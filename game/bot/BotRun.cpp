@@ -11,7 +11,7 @@
 #include "engine/platform/CommandLine.h"
 #include "game/bot/TrackAutopilot.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalGameController.h"
+#include "game/common/GameFlow.h"
 #include "game/profile/Player.h"
 #include "game/race/TrackController.h"
 #include "game/vehicle/PlayerController.h"
@@ -107,7 +107,7 @@ void BotRun::Update() {
 void BotRun::Finish(bool finished) {
   reported_ = true;
   BotReport r;
-  const TrackEntity* track = GlobalGameController::CurrentTrack();
+  const TrackEntity* track = GameFlow::CurrentTrack();
   r.track = track ? track->Id : 0;
   const VehicleEntity* vehicle = TrackController::CurVehicleEntity();
   r.vehicle = vehicle ? vehicle->Id : 0;

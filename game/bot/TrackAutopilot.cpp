@@ -14,7 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/flow/GlobalGameController.h"
+#include "game/common/GameFlow.h"
 #include "game/race/goals/TrackGoalsController.h"
 #include "game/vehicle/PlayerController.h"
 
@@ -338,7 +338,7 @@ void TrackAutopilot::FindCar() {
 
 FlipNeeds TrackAutopilot::GoalNeeds(int only) {
   FlipNeeds needs;
-  const TrackEntity* track = GlobalGameController::CurrentTrack();
+  const TrackEntity* track = GameFlow::CurrentTrack();
   const TrackGoalsController* goals = TrackGoalsController::instance;
   if (!track || !goals || !goals->TrackGoalsData()) return needs;
   const TrackCompletedData& done = *goals->TrackGoalsData();

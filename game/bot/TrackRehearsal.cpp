@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bot/TrackAutopilot.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/terrain/TerrainBuilder.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackState.h"

@@ -2,10 +2,9 @@
 
 #include <stdexcept>
 
-#include "game/flow/FileUtils.h"
-#include "game/flow/GameLog.h"
-#include "game/profile/GlobalSettingsController.h"
-#include "game/ui/UIUtils.h"
+#include "game/common/FileUtils.h"
+#include "game/common/GameLog.h"
+#include "game/common/TextServices.h"
 
 namespace game {
 namespace {
@@ -40,7 +39,7 @@ void LocalizedAssets::Load() {
   table.clear();
   loaded = false;
   FileUtils::LoadBinariesFromResources("Data/Localization", [](BinaryTableReader& reader) { LoadFrom(reader); });
-  UIUtils::SetTextSource([](std::string_view key) { return GetLocaleByKey(key); });
+  TextServices::SetTextSource([](std::string_view key) { return GetLocaleByKey(key); });
 }
 
 void LocalizedAssets::Unload() {
@@ -71,7 +70,7 @@ std::string LocalizedAssets::GetLocaleByKeyRaw(std::string_view key, ELanguage l
 }
 
 std::string LocalizedAssets::GetLocaleByKey(std::string_view key) {
-  return GetLocaleByKeyRaw(key, GlobalSettingsController::current().Language.value);
+  return GetLocaleByKeyRaw(key, languageSource ? languageSource() : ELanguage::ENGLISH);
 }
 
 std::string LocalizedAssets::FormatLocale(std::string_view key, std::span<const engine::FormatArg> args) {

@@ -3,6 +3,7 @@
 // start-up, read-only afterwards. Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 
 #include "engine/core/TextFormat.h"
 #include "game/catalog/ELanguage.h"
-#include "game/flow/BinaryTable.h"
+#include "game/common/BinaryTable.h"
 
 namespace game {
 
@@ -32,6 +33,9 @@ class LocalizedAssets {
   static std::string GetLocaleByKeyRaw(std::string_view key, ELanguage language);
   /// In the settings' current language.
   static std::string GetLocaleByKey(std::string_view key);
+  /// Where the settings' current language comes from; the settings install it at
+  /// start-up of the program. English without one.
+  static void SetLanguageSource(std::function<ELanguage()> source) { languageSource = std::move(source); }
   /// With arguments formatted in; a formatting fault is logged and the key returned.
   template <class... A>
   static std::string GetLocaleByKey(std::string_view key, A&&... args) {
@@ -46,6 +50,7 @@ class LocalizedAssets {
  private:
   static inline std::map<std::string, LocaleEntry, std::less<>> table;
   static inline bool loaded = false;
+  static inline std::function<ELanguage()> languageSource;
 };
 
 }  // namespace game

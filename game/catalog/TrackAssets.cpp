@@ -5,12 +5,12 @@
 
 #include "game/catalog/LocalizedAssets.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/FileUtils.h"
-#include "game/flow/GameLog.h"
-#include "game/flow/GlobalConstantsController.h"
-#include "game/flow/GlobalVersionController.h"
-#include "game/profile/Player.h"
-#include "game/ui/UIUtils.h"
+#include "game/common/FileUtils.h"
+#include "game/common/GameLog.h"
+#include "game/common/GlobalConstantsController.h"
+#include "game/common/GlobalVersionController.h"
+#include "game/catalog/PlayerProgressView.h"
+#include "game/common/TextServices.h"
 
 namespace game {
 namespace {
@@ -24,23 +24,17 @@ bool IsDebugBuild() {
   return version && version->debug;
 }
 
-const TrackData* Progress(const Player* player, int32_t trackId) {
+const TrackData* Progress(const IPlayerProgress* player, int32_t trackId) {
   return player ? player->GetTrackData(trackId) : nullptr;
 }
 
-bool Completed(const Player* player, int32_t trackId) {
+bool Completed(const IPlayerProgress* player, int32_t trackId) {
   const TrackData* data = Progress(player, trackId);
   return data && data->completed;
 }
 
-int32_t Stars(const Player* player) { return player ? player->TrackStars() : 0; }
+int32_t Stars(const IPlayerProgress* player) { return player ? player->TrackStars() : 0; }
 
-// Without a profile (tools, early start-up) the queries answer as for a fresh one.
-const Player& CurrentOrFresh() {
-  if (const Player* player = Player::Current()) return *player;
-  static const Player fresh;
-  return fresh;
-}
 
 int32_t ReadCount(BinaryTableReader& reader, const char* table) {
   int32_t count = reader.ReadInt32();
@@ -169,9 +163,9 @@ int TrackAssets::GetNextTrackId(int currentTrackId) {
   return 0;
 }
 
-int TrackAssets::GetLastUnplayedTrackId() { return GetLastUnplayedTrackId(CurrentOrFresh()); }
+int TrackAssets::GetLastUnplayedTrackId() { return GetLastUnplayedTrackId(IPlayerProgress::CurrentOrFresh()); }
 
-int TrackAssets::GetLastUnplayedTrackId(const Player& player) {
+int TrackAssets::GetLastUnplayedTrackId(const IPlayerProgress& player) {
   int result = 1;
   for (const TrackEntity* track : GetTrackEntityList()) {
     if (IsGeneratedTrack(track->Id)) continue;
@@ -205,7 +199,7 @@ std::string TrackAssets::GetTrackGoalByStr(ETrackGoals goalType, int value) {
   switch (goalType) {
     case ETrackGoals::TIMING:
       return LocalizedAssets::GetLocaleByKey(
-          "UI/TrackGoal/Timing", UIUtils::TimeToString(std::chrono::seconds(value)));
+          "UI/TrackGoal/Timing", TextServices::TimeToString(std::chrono::seconds(value)));
     case ETrackGoals::VEHICLE: {
       const VehicleEntity* vehicle = VehicleAssets::GetVehicleEntity(value);
       const std::string name = vehicle ? LocalizedAssets::GetLocaleByKey(vehicle->LocName) : std::string();
@@ -229,9 +223,9 @@ std::string TrackAssets::GetTrackGoalByStr(ETrackGoals goalType, int value) {
 
 // ---- progress queries -------------------------------------------------------------------
 
-bool TrackAssets::IsTrackUnlocked(int id) { return IsTrackUnlocked(id, CurrentOrFresh()); }
+bool TrackAssets::IsTrackUnlocked(int id) { return IsTrackUnlocked(id, IPlayerProgress::CurrentOrFresh()); }
 
-bool TrackAssets::IsTrackUnlocked(int id, const Player& player) {
+bool TrackAssets::IsTrackUnlocked(int id, const IPlayerProgress& player) {
   const TrackEntity* track = GetTrackEntity(id);
   return track && IsTrackPackUnlocked(track->Pack, player);
 }
@@ -242,9 +236,9 @@ bool TrackAssets::HasTrackGoals(int id) {
          track->ThirdGoalType != ETrackGoals::NONE;
 }
 
-bool TrackAssets::IsTrackPackUnlocked(int packId) { return IsTrackPackUnlocked(packId, CurrentOrFresh()); }
+bool TrackAssets::IsTrackPackUnlocked(int packId) { return IsTrackPackUnlocked(packId, IPlayerProgress::CurrentOrFresh()); }
 
-bool TrackAssets::IsTrackPackUnlocked(int packId, const Player& player) {
+bool TrackAssets::IsTrackPackUnlocked(int packId, const IPlayerProgress& player) {
   const TrackPackEntity* pack = GetTrackPackEntity(packId);
   if (!pack) return false;
   switch (pack->unlockCondition) {
@@ -255,9 +249,9 @@ bool TrackAssets::IsTrackPackUnlocked(int packId, const Player& player) {
   return false;
 }
 
-bool TrackAssets::IsTrackPackCompleted(int packId) { return IsTrackPackCompleted(packId, CurrentOrFresh()); }
+bool TrackAssets::IsTrackPackCompleted(int packId) { return IsTrackPackCompleted(packId, IPlayerProgress::CurrentOrFresh()); }
 
-bool TrackAssets::IsTrackPackCompleted(int packId, const Player& player) {
+bool TrackAssets::IsTrackPackCompleted(int packId, const IPlayerProgress& player) {
   const TrackPackEntity* pack = GetTrackPackEntity(packId);
   if (!pack) return false;
   for (int32_t id : pack->trackIdList)
@@ -266,10 +260,10 @@ bool TrackAssets::IsTrackPackCompleted(int packId, const Player& player) {
 }
 
 int TrackAssets::GetTrackPackCompletedLevelsAmount(int packId) {
-  return GetTrackPackCompletedLevelsAmount(packId, CurrentOrFresh());
+  return GetTrackPackCompletedLevelsAmount(packId, IPlayerProgress::CurrentOrFresh());
 }
 
-int TrackAssets::GetTrackPackCompletedLevelsAmount(int packId, const Player& player) {
+int TrackAssets::GetTrackPackCompletedLevelsAmount(int packId, const IPlayerProgress& player) {
   const TrackPackEntity* pack = GetTrackPackEntity(packId);
   if (!pack) return 0;
   int amount = 0;
@@ -278,9 +272,9 @@ int TrackAssets::GetTrackPackCompletedLevelsAmount(int packId, const Player& pla
   return amount;
 }
 
-bool TrackAssets::IsTrackPackFullyCompleted(int packId) { return IsTrackPackFullyCompleted(packId, CurrentOrFresh()); }
+bool TrackAssets::IsTrackPackFullyCompleted(int packId) { return IsTrackPackFullyCompleted(packId, IPlayerProgress::CurrentOrFresh()); }
 
-bool TrackAssets::IsTrackPackFullyCompleted(int packId, const Player& player) {
+bool TrackAssets::IsTrackPackFullyCompleted(int packId, const IPlayerProgress& player) {
   const TrackPackEntity* pack = GetTrackPackEntity(packId);
   if (!pack) return false;
   size_t full = 0;
@@ -291,19 +285,19 @@ bool TrackAssets::IsTrackPackFullyCompleted(int packId, const Player& player) {
   return full == pack->trackIdList.size();
 }
 
-bool TrackAssets::IsWholeTutorialPacksCompleted() { return IsWholeTutorialPacksCompleted(CurrentOrFresh()); }
+bool TrackAssets::IsWholeTutorialPacksCompleted() { return IsWholeTutorialPacksCompleted(IPlayerProgress::CurrentOrFresh()); }
 
-bool TrackAssets::IsWholeTutorialPacksCompleted(const Player& player) {
+bool TrackAssets::IsWholeTutorialPacksCompleted(const IPlayerProgress& player) {
   for (int packId = Constants().FirstTutorialTrackSetId; packId <= Constants().LastTutorialTrackSetId; ++packId)
     if (!IsTrackPackCompleted(packId, player)) return false;
   return true;
 }
 
 bool TrackAssets::IsTutorialTrackPackBeforeLobbyCompleted() {
-  return IsTutorialTrackPackBeforeLobbyCompleted(CurrentOrFresh());
+  return IsTutorialTrackPackBeforeLobbyCompleted(IPlayerProgress::CurrentOrFresh());
 }
 
-bool TrackAssets::IsTutorialTrackPackBeforeLobbyCompleted(const Player& player) {
+bool TrackAssets::IsTutorialTrackPackBeforeLobbyCompleted(const IPlayerProgress& player) {
   return IsTrackPackCompleted(Constants().TutorialTrackSetBeforeLobbyId, player);
 }
 

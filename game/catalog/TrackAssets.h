@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/BinaryTable.h"
+#include "game/common/BinaryTable.h"
 
 namespace game {
 
@@ -112,10 +112,10 @@ struct TrackHintsEntity {
   void Write(BinaryTableWriter& writer) const;
 };
 
-class Player;
+class IPlayerProgress;
 
 /// The track catalogue. Class-level; every lookup loads the catalogue first when it is not
-/// loaded. Progress queries read the current profile (Player::Current()) unless one is given.
+/// loaded. Progress queries read the current profile (IPlayerProgress::Current()) unless one is given.
 class TrackAssets {
  public:
   /// Reads "Data/TracksData"; debug tracks stay only in debug builds. Needs the constants
@@ -147,7 +147,7 @@ class TrackAssets {
   /// The first unlocked, uncompleted track; the last unlocked one when all before it are
   /// completed; 1 when the first listed track is locked or there are none.
   static int GetLastUnplayedTrackId();
-  static int GetLastUnplayedTrackId(const Player& player);
+  static int GetLastUnplayedTrackId(const IPlayerProgress& player);
 
   /// "UI/Track/Title" with pack and number; the generated track's title; "" for an unknown id.
   static std::string GetTrackNameById(int id);
@@ -155,26 +155,26 @@ class TrackAssets {
   static std::string GetTrackShortNameById(int id);
 
   static bool IsTrackUnlocked(int id);
-  static bool IsTrackUnlocked(int id, const Player& player);
+  static bool IsTrackUnlocked(int id, const IPlayerProgress& player);
   /// The track exists and none of its three goals is NONE.
   static bool HasTrackGoals(int id);
   /// The localised text of a goal; "" for NONE and unknown types.
   static std::string GetTrackGoalByStr(ETrackGoals goalType, int value);
 
   static bool IsTrackPackUnlocked(int packId);
-  static bool IsTrackPackUnlocked(int packId, const Player& player);
+  static bool IsTrackPackUnlocked(int packId, const IPlayerProgress& player);
   /// Every track of the pack completed (an empty pack counts as completed); false when missing.
   static bool IsTrackPackCompleted(int packId);
-  static bool IsTrackPackCompleted(int packId, const Player& player);
+  static bool IsTrackPackCompleted(int packId, const IPlayerProgress& player);
   static int GetTrackPackCompletedLevelsAmount(int packId);
-  static int GetTrackPackCompletedLevelsAmount(int packId, const Player& player);
+  static int GetTrackPackCompletedLevelsAmount(int packId, const IPlayerProgress& player);
   /// Every track of the pack has goals, is completed and has three stars.
   static bool IsTrackPackFullyCompleted(int packId);
-  static bool IsTrackPackFullyCompleted(int packId, const Player& player);
+  static bool IsTrackPackFullyCompleted(int packId, const IPlayerProgress& player);
   static bool IsWholeTutorialPacksCompleted();
-  static bool IsWholeTutorialPacksCompleted(const Player& player);
+  static bool IsWholeTutorialPacksCompleted(const IPlayerProgress& player);
   static bool IsTutorialTrackPackBeforeLobbyCompleted();
-  static bool IsTutorialTrackPackBeforeLobbyCompleted(const Player& player);
+  static bool IsTutorialTrackPackBeforeLobbyCompleted(const IPlayerProgress& player);
 
   /// TrackTutorialCompletedReward for a tutorial-pack track, TrackCompletedReward otherwise.
   static int GetTrackReward(int id);

@@ -7,10 +7,10 @@
 
 #include "engine/core/Resources.h"
 #include "game/catalog/LocalizedAssets.h"
-#include "game/flow/FileUtils.h"
-#include "game/flow/GameLog.h"
-#include "game/flow/GlobalConstantsController.h"
-#include "game/profile/Player.h"
+#include "game/common/FileUtils.h"
+#include "game/common/GameLog.h"
+#include "game/common/GlobalConstantsController.h"
+#include "game/catalog/PlayerProgressView.h"
 
 namespace game {
 namespace {
@@ -181,8 +181,7 @@ std::string VehicleAssets::GetVehicleRarityText(EVehicleRarity rarity) {
 }
 
 int VehicleAssets::GetBuyNextVehiclePrice() {
-  const Player* player = Player::Current();
-  return GetBuyNextVehiclePrice(player ? player->BoughtVehiclesAmount() : 0);
+  return GetBuyNextVehiclePrice(IPlayerProgress::CurrentOrFresh().BoughtVehiclesAmount());
 }
 
 int VehicleAssets::GetBuyNextVehiclePrice(int boughtVehiclesAmount) {

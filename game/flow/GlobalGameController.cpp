@@ -5,9 +5,10 @@
 #include <stdexcept>
 
 #include "engine/platform/Prefs.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/flow/GlobalStageController.h"
-#include "game/flow/GlobalVersionController.h"
+#include "game/flow/LoadingScenesController.h"
+#include "game/common/GlobalVersionController.h"
 #include "game/profile/Player.h"
 
 namespace game {
@@ -16,7 +17,37 @@ RIDGELINE_COMPONENT(GlobalGameController);
 
 namespace {
 constexpr const char* kTestingTrackGeneratorKey = "TTGNR";
-}
+
+// The flow as the lower folders see it: every answer comes from the class-level
+// operations, so it holds with or without a controller in the scene.
+class FlowView final : public IGameFlow {
+ public:
+  const TrackEntity* CurrentTrack() const override { return GlobalGameController::CurrentTrack(); }
+  bool IsLockedDrivingControl() const override { return GlobalGameController::IsLockedDrivingControl(); }
+  void LockedDrivingControl(bool isLocked) override { GlobalGameController::LockedDrivingControl(isLocked); }
+  EGlobalStageType CurrentStageType() const override {
+    AbstractGlobalStage* stage = GlobalStageController::GetCurrentStage();
+    return stage ? stage->type() : EGlobalStageType::UNDEFINED;
+  }
+  EGlobalStageStatus CurrentStageStatus() const override {
+    AbstractGlobalStage* stage = GlobalStageController::GetCurrentStage();
+    return stage ? stage->Status : EGlobalStageStatus::DEACTIVE;
+  }
+  EGlobalStageType NextStageType() const override { return GlobalStageController::GetNextStageType(); }
+  float LoadingProgress() const override { return LoadingScenesController::LoadingProgress(); }
+  void LoadTrack(int32_t trackId) override { GlobalGameController::LoadTrack(trackId); }
+  void LoadNextTrack(int32_t trackId) override { GlobalGameController::LoadNextTrack(trackId); }
+  void LoadLastUnplayedTrack() override { GlobalGameController::LoadLastUnplayedTrack(); }
+  void LoadGeneratedTrack() override { GlobalGameController::LoadGeneratedTrack(); }
+  void LoadLobbyMenu(LobbySubWindow subWindow) override { GlobalGameController::LoadLobbyMenu(subWindow); }
+};
+
+[[maybe_unused]] const bool kFlowRegistered = [] {
+  static FlowView view;
+  GameFlow::SetCurrent(&view);
+  return true;
+}();
+}  // namespace
 
 GlobalGameController::GlobalGameController() : player(std::make_unique<game::Player>()) {}
 GlobalGameController::~GlobalGameController() = default;

@@ -10,12 +10,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "game/catalog/TrackAssets.h"
+#include "game/common/GameFlow.h"
 
 namespace game {
 
 class Player;
-
-enum class LobbySubWindow : int32_t { None = 0, Main = 1, Tracks = 2, Vehicles = 3 };
 
 class GlobalGameController : public engine::Component {
  public:

@@ -15,24 +15,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameFlow.h"
+#include "game/common/GameLog.h"
 
 namespace game {
-
-enum class EGlobalStageType : int32_t {
-  UNDEFINED = 0,
-  PRELOADER = 1,
-  TRAILER = 2,
-  LOBBY = 3,
-  TRACK = 4,
-  GENERATED_TRACK = 5,
-  LOADING = 6,
-};
-
-enum class EGlobalStageStatus : int32_t { ACTIVE = 0, ACTIVATING = 1, DEACTIVE = 2, DEACTIVATING = 3 };
-
-const char* ToString(EGlobalStageType type);
-const char* ToString(EGlobalStageStatus status);
 
 class AbstractGlobalStage {
  public:

@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 
 namespace game {
 

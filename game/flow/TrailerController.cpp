@@ -2,7 +2,7 @@
 
 #include "engine/core/Fields.h"
 
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/menus/LoadingWindow.h"
 
 namespace game {

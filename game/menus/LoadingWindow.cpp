@@ -10,9 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/catalog/LocalizedAssets.h"
 #include "game/catalog/TrackAssets.h"
-#include "game/flow/GlobalGameController.h"
-#include "game/flow/GlobalVersionController.h"
-#include "game/flow/LoadingScenesController.h"
+#include "game/common/GlobalVersionController.h"
 
 namespace game {
 
@@ -52,10 +50,10 @@ void LoadingWindow::OnGlobalStageDeactivating() { ShowWindow(); }
 void LoadingWindow::OnGlobalStageActivated() { DestroyWindow(); }
 
 EGlobalStageType LoadingWindow::StageTypeToShow() {
-  AbstractGlobalStage* stage = GlobalStageController::GetCurrentStage();
-  if (!stage) return EGlobalStageType::PRELOADER;
-  if (stage->Status == EGlobalStageStatus::DEACTIVATING) return GlobalStageController::GetNextStageType();
-  return stage->type();
+  IGameFlow* flow = GameFlow::Current();
+  if (!flow || flow->CurrentStageType() == EGlobalStageType::UNDEFINED) return EGlobalStageType::PRELOADER;
+  if (flow->CurrentStageStatus() == EGlobalStageStatus::DEACTIVATING) return flow->NextStageType();
+  return flow->CurrentStageType();
 }
 
 void LoadingWindow::OnShow() {
@@ -71,7 +69,7 @@ void LoadingWindow::OnShow() {
     const bool onTrack = shownFor == EGlobalStageType::TRACK || shownFor == EGlobalStageType::GENERATED_TRACK;
     loadingTrackName->gameObject()->SetActive(onTrack);
     if (onTrack) {
-      const TrackEntity* track = GlobalGameController::CurrentTrack();
+      const TrackEntity* track = GameFlow::CurrentTrack();
       const std::string name = track ? TrackAssets::GetTrackNameById(track->Id) : std::string();
       loadingTrackName->text = LocalizedAssets::GetLocaleByKey("UI/LoadingWindow/LoadingLevel/Title", name);
     }
@@ -80,7 +78,7 @@ void LoadingWindow::OnShow() {
 }
 
 void LoadingWindow::OnUpdate() {
-  if (current && current->loadingBar) current->loadingBar->fillAmount = LoadingScenesController::LoadingProgress() / 100.f;
+  if (current && current->loadingBar) current->loadingBar->fillAmount = (GameFlow::Current() ? GameFlow::Current()->LoadingProgress() : 0.f) / 100.f;
 }
 
 void PreloaderWindow::ShowWindow() {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/flow/GlobalStageController.h"
+#include "game/common/GameFlow.h"
 #include "game/ui/AbstractWindow.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalVersionController.h"
+#include "game/common/GlobalVersionController.h"
 #include "game/profile/GlobalTutorialController.h"
 #include "game/profile/Player.h"
 

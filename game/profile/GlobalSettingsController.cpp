@@ -1,7 +1,8 @@
 #include "game/profile/GlobalSettingsController.h"
 
 #include "engine/core/Fields.h"
-#include "game/ui/UIUtils.h"
+#include "game/catalog/LocalizedAssets.h"
+#include "game/common/TextServices.h"
 
 namespace game {
 
@@ -16,6 +17,13 @@ std::unique_ptr<GlobalSettingsHolder>& Holder() {
 
 int g_listener = 0;  // owner key of the language bridge
 
+// The catalogue asks for the language on every lookup, which creates the settings on
+// first use, as reading them here would.
+[[maybe_unused]] const bool kCatalogueLanguage = [] {
+  LocalizedAssets::SetLanguageSource([] { return GlobalSettingsController::Current().Language.value; });
+  return true;
+}();
+
 }  // namespace
 
 void GlobalSettingsController::Awake() { instance = this; }
@@ -24,21 +32,21 @@ void GlobalSettingsController::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-GlobalSettingsHolder& GlobalSettingsController::current() {
+GlobalSettingsHolder& GlobalSettingsController::Current() {
   auto& holder = Holder();
   if (!holder) {
     holder = std::make_unique<GlobalSettingsHolder>();
     // The UI reads the language through its own hooks, so windows and items follow the setting.
     GlobalSettingsHolder* h = holder.get();
-    UIUtils::SetLanguageSource([h] { return static_cast<int32_t>(h->Language.value); });
+    TextServices::SetLanguageSource([h] { return static_cast<int32_t>(h->Language.value); });
     h->Language.onValueChanged.Add(&g_listener,
-                                   [](ELanguage l) { UIUtils::onLanguageChanged.Raise(static_cast<int32_t>(l)); });
+                                   [](ELanguage l) { TextServices::onLanguageChanged.Raise(static_cast<int32_t>(l)); });
   }
   return *holder;
 }
 
 void GlobalSettingsController::Load() {
-  GlobalSettingsHolder& holder = current();
+  GlobalSettingsHolder& holder = Current();
   holder.SetLoader(std::make_unique<PlayerPrefsSettingsLoader>(PREFS_PREFIX));
   holder.Load();
   loaded = true;
@@ -56,7 +64,7 @@ void GlobalSettingsController::RunAfterLoad(std::function<void()> callback) {
 }
 
 void GlobalSettingsController::ResetForTests() {
-  UIUtils::SetLanguageSource(nullptr);
+  TextServices::SetLanguageSource(nullptr);
   Holder().reset();
   loaded = false;
   onLoaded.Clear();

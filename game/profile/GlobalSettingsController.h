@@ -21,7 +21,7 @@ class GlobalSettingsController : public engine::Component {
   void OnDestroy() override;
 
   /// The holder; it exists (with its defaults) from the first call, loaded or not.
-  static GlobalSettingsHolder& current();
+  static GlobalSettingsHolder& Current();
   static bool IsLoaded() { return loaded; }
   /// Installs the preference-store loader and loads; then raises the one-shot onLoaded.
   static void Load();

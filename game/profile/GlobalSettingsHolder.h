@@ -14,8 +14,8 @@
 
 #include "engine/core/Event.h"
 #include "game/catalog/ELanguage.h"
-#include "game/flow/BinaryTable.h"
-#include "game/flow/GameLog.h"
+#include "game/common/BinaryTable.h"
+#include "game/common/GameLog.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Random.h"
-#include "game/flow/FileUtils.h"
-#include "game/flow/GlobalConstantsController.h"
-#include "game/flow/PlatformUtils.h"
+#include "game/common/FileUtils.h"
+#include "game/common/GlobalConstantsController.h"
+#include "game/common/PlatformUtils.h"
 #include "game/profile/VehicleUnlockConditionManager.h"
 
 namespace game {
@@ -77,7 +77,7 @@ Player::Player() = default;
 
 Player::~Player() {
   if (registeredExitSave) PlatformUtils::SetSaveBeforeExit({});
-  if (current == this) current = nullptr;
+  if (current == this) SetCurrent(nullptr);
 }
 
 // ---- persistence ------------------------------------------------------------------------

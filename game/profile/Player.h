@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "game/catalog/PlayerProgressView.h"
 #include "game/catalog/TrackAssets.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/profile/PlayerData.h"
@@ -35,7 +36,7 @@ class ITrackRun {
   virtual void RespawnOffered() = 0;
 };
 
-class Player {
+class Player : public IPlayerProgress {
  public:
   using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
 
@@ -53,7 +54,10 @@ class Player {
 
   /// The profile GlobalGameController owns; null when none is registered.
   static Player* Current() { return current; }
-  static void SetCurrent(Player* player) { current = player; }
+  static void SetCurrent(Player* player) {
+    current = player;
+    IPlayerProgress::SetCurrent(player);
+  }
   /// The race in progress for the respawn and track-result rules; null between tracks.
   static void SetTrackRun(ITrackRun* run) { trackRun = run; }
   static ITrackRun* TrackRun() { return trackRun; }
@@ -63,7 +67,7 @@ class Player {
 
   /// Fresh records; nothing is read or raised.
   Player();
-  ~Player();
+  ~Player() override;
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
@@ -86,8 +90,8 @@ class Player {
   int32_t VehicleId() const { return vehicleId; }
   int32_t SoftCurrency() const { return softCurrency; }
   int32_t CollectableObject() const { return collectableObject; }
-  int32_t TrackStars() const { return trackStars; }
-  int32_t BoughtVehiclesAmount() const { return boughtVehiclesAmount; }
+  int32_t TrackStars() const override { return trackStars; }
+  int32_t BoughtVehiclesAmount() const override { return boughtVehiclesAmount; }
   const GeneratedTrackData& GenTrackData() const { return genTrackData; }
   const PlayerStatsData& Stats() const { return stats; }
   const PlayerRateGameData& RateGameData() const { return rateGameData; }
@@ -129,7 +133,7 @@ class Player {
   std::vector<int32_t> GetUnlockVehicleListByRarity(EVehicleRarity rarity) const;
 
   // ---- track progress ----
-  const TrackData* GetTrackData(int trackId) const;
+  const TrackData* GetTrackData(int trackId) const override;
   bool HasTrackData(int trackId) const { return GetTrackData(trackId) != nullptr; }
   bool WasTrackCompleted(int trackId) const;
   /// The records in the order they were added (the order of the save file).

@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
-#include "game/flow/GlobalConstantsController.h"
-#include "game/flow/UserUtils.h"
+#include "game/common/GlobalConstantsController.h"
+#include "game/common/UserUtils.h"
 #include "game/profile/Player.h"
 
 namespace game {

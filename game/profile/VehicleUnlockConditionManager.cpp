@@ -2,7 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "game/catalog/TrackAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/profile/Player.h"
 
 namespace game {

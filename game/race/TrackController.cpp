@@ -11,9 +11,9 @@
 #include "engine/input/Input.h"
 #include "game/audio/AmbientController.h"
 #include "game/audio/WindowsSounds.h"
-#include "game/flow/GameLog.h"
-#include "game/flow/GlobalConstantsController.h"
-#include "game/flow/GlobalGameController.h"
+#include "game/common/GameLog.h"
+#include "game/common/GlobalConstantsController.h"
+#include "game/common/GameFlow.h"
 #include "game/race/BaseTrackStrategy.h"
 #include "game/race/TrackGoalsLink.h"
 #include "game/race/TrackRecorderLink.h"
@@ -86,7 +86,7 @@ void TrackController::OnDestroy() {
 ITrackGoals* TrackController::Goals() const { return TrackGoalsLink::Current(); }
 
 int TrackController::CurrentTrackId() const {
-  const TrackEntity* track = GlobalGameController::CurrentTrack();
+  const TrackEntity* track = GameFlow::CurrentTrack();
   return track ? track->Id : 0;
 }
 
@@ -267,7 +267,7 @@ void TrackController::StopLevel() {
 void TrackController::Update() {
   if (isTrackStarted && !isPlayerCrossFinishLine && !isTrackFinished && !isPlayerCrashed && trackStrategy)
     trackStrategy->UpdateTrackTimer();
-  if (!playerCar || isPlayerCrashed || !isTrackStarted || GlobalGameController::IsLockedDrivingControl() ||
+  if (!playerCar || isPlayerCrashed || !isTrackStarted || GameFlow::IsLockedDrivingControl() ||
       isHintShowing || isPaused)
     return;
   ReadPedals();

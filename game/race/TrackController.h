@@ -18,7 +18,7 @@
 #include "engine/render/Sprite.h"
 #include "game/catalog/TrackAssets.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/PedalTouches.h"
+#include "game/common/PedalTouches.h"
 #include "game/profile/Player.h"
 #include "game/vehicle/TrackState.h"
 

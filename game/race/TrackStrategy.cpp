@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Random.h"
 #include "engine/render/LineRenderer.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/race/TrackController.h"
 #include "game/terrain/GroundControllers.h"
 #include "game/track_objects/Collectables.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
-#include "game/flow/FileUtils.h"
+#include "game/common/FileUtils.h"
 
 namespace game::Replay {
 

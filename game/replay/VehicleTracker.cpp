@@ -10,7 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/race/goals/TrackRace.h"
 #include "game/replay/ReplayStorage.h"
 #include "game/vehicle/PlayerController.h"

@@ -9,7 +9,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Sprite.h"
 #include "game/audio/WindowsSounds.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/track_objects/WarningLight.h"
 
 namespace game {

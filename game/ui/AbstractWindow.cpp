@@ -10,7 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/WindowAnimationManager.h"
-#include "game/ui/WindowSounds.h"
+#include "game/ui/WindowSoundPlayer.h"
 #include "game/ui/WindowsManager.h"
 
 namespace game {
@@ -136,12 +136,12 @@ void AbstractWindow::Resort() {
 }
 
 float AbstractWindow::PlayWindowSound(const std::string& preset) {
-  return WindowSounds::Play(*this, preset);
+  return WindowSoundPlayer::Play(*this, preset);
 }
 
-void AbstractWindow::PlayButtonTapSound() { PlayWindowSound(WindowSounds::BUTTON_TAP); }
-void AbstractWindow::PlayWindowOpenSound() { PlayWindowSound(WindowSounds::WINDOW_OPEN); }
-void AbstractWindow::PlayWindowCloseSound() { PlayWindowSound(WindowSounds::WINDOW_CLOSE); }
+void AbstractWindow::PlayButtonTapSound() { PlayWindowSound(WindowSoundPlayer::BUTTON_TAP); }
+void AbstractWindow::PlayWindowOpenSound() { PlayWindowSound(WindowSoundPlayer::WINDOW_OPEN); }
+void AbstractWindow::PlayWindowCloseSound() { PlayWindowSound(WindowSoundPlayer::WINDOW_CLOSE); }
 
 void BasePopupWindow::Fields(engine::FieldVisitor& v) {
   AbstractWindow::Fields(v);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 
 namespace engine {
 class AudioSource;

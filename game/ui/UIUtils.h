@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Math.h"
+#include "game/common/TextServices.h"
 
 namespace engine {
 class CanvasGroup;
@@ -45,7 +46,7 @@ class UIUtils {
   /// source and raises onLanguageChanged. English until then.
   static int32_t CurrentLanguage();
   static void SetLanguageSource(std::function<int32_t()> source);
-  static inline engine::Event<int32_t> onLanguageChanged;
+  static inline engine::Event<int32_t>& onLanguageChanged = TextServices::onLanguageChanged;
 
   static void SetVisibleObject(engine::GameObject* target, bool visible);
   static void SetVisibleObject(engine::Component* target, bool visible);

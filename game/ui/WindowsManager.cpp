@@ -52,7 +52,7 @@ void WindowsManager::Update() {
 void WindowsManager::Raycast() {
   lastRaycastResults.clear();
   objectUnderPointer = nullptr;
-  engine::EventSystem* events = engine::EventSystem::current();
+  engine::EventSystem* events = engine::EventSystem::Current();
   if (!events) return;
   events->RaycastAll(PointerPosition(), lastRaycastResults);
   for (const auto& hit : lastRaycastResults)

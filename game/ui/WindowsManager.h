@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/ui/EventSystem.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 
 namespace engine {
 class GameObject;

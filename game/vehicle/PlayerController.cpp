@@ -13,7 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Sprite.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/VehicleFXController.h"
 #include "game/vehicle/VehicleSounds.h"

@@ -30,7 +30,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/internal/TextureCache.h"
 #include "engine/render/Window.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +65,7 @@ class RenderTest : public testing::Test {
     ASSERT_TRUE(Resources::SetRoot(RIDGELINE_RESOURCES));
     Screen::SetSize(1280, 720);
     engine_ = std::make_unique<Engine>();
-    Renderer::current();  // installs the null renderer and its hooks
+    Renderer::Current();  // installs the null renderer and its hooks
   }
   void TearDown() override {
     engine_.reset();
@@ -93,7 +93,7 @@ class RenderTest : public testing::Test {
     s->sortingOrder = order;
     return s;
   }
-  Renderer& renderer() { return Renderer::current(); }
+  Renderer& renderer() { return Renderer::Current(); }
   std::vector<std::string> DrawnNames() {
     std::vector<std::string> names;
     for (const RendererComponent* r : renderer().drawOrder()) names.push_back(r->gameObject()->name());
@@ -886,7 +886,7 @@ TEST_F(RenderPixelTest, TheSceneDrawsTheExpectedColours) {
   engine_->Frame(kFrame);
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
-  ASSERT_TRUE(Renderer::current().ReadPixels(rgba, w, h));
+  ASSERT_TRUE(Renderer::Current().ReadPixels(rgba, w, h));
   ASSERT_EQ(w * h, 256 * 256);
   const int bg[3] = {0x2B, 0x3A, 0x55};
   // The shadow's opacity at pixel row 64 is its v there: (pixel centre 64.5 → y −0.992) + 1.5.
@@ -915,7 +915,7 @@ TEST_F(RenderPixelTest, TheSceneDrawsTheExpectedColours) {
 TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   BuildScene();
   const fs::path file = fs::temp_directory_path() / ("ridgeline-shot-" + std::to_string(::getpid()) + ".png");
-  Renderer::current().Screenshot(file);
+  Renderer::Current().Screenshot(file);
   engine_->Frame(kFrame);
   ASSERT_TRUE(fs::exists(file));
   std::ifstream in(file, std::ios::binary);
@@ -934,7 +934,7 @@ TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   fs::create_directories(data);
   Application::SetPersistentDataPath(data);
   engine_->AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
-  const fs::path expected = Renderer::current().NextScreenshotPath();
+  const fs::path expected = Renderer::Current().NextScreenshotPath();
   EXPECT_EQ(expected.parent_path(), data);
   Input::QueueKey("F12", true);
   engine_->Frame(kFrame);
@@ -942,7 +942,7 @@ TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   engine_->Frame(kFrame);
   Input::Reset();
   EXPECT_TRUE(fs::exists(expected)) << expected;
-  EXPECT_NE(Renderer::current().NextScreenshotPath(), expected) << "the next one takes the next number";
+  EXPECT_NE(Renderer::Current().NextScreenshotPath(), expected) << "the next one takes the next number";
   fs::remove_all(data);
 }
 
@@ -965,7 +965,7 @@ TEST_F(RenderPixelTest, AnImageLeftUndrawnGivesBackItsMemoryAndDrawsAgainWhenItR
   EXPECT_TRUE(texture->uploaded());
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
-  ASSERT_TRUE(Renderer::current().ReadPixels(rgba, w, h));
+  ASSERT_TRUE(Renderer::Current().ReadPixels(rgba, w, h));
   const uint8_t* dark = rgba.data() + (static_cast<size_t>(255 - 208) * 256 + 112) * 4;
   EXPECT_NEAR(dark[0], 0x1E, 3) << "the checker's dark square, decoded again";
   EXPECT_NEAR(dark[2], 0x30, 3);
@@ -974,13 +974,13 @@ TEST_F(RenderPixelTest, AnImageLeftUndrawnGivesBackItsMemoryAndDrawsAgainWhenItR
 TEST_F(RenderPixelTest, CountsMatchTheNullBackend) {
   BuildScene();
   engine_->Frame(kFrame);
-  const RenderStats gl = Renderer::current().stats();
+  const RenderStats gl = Renderer::Current().stats();
   engine_.reset();
   engine_ = std::make_unique<Engine>();
   Renderer::Install(*engine_, nullptr);
   BuildScene();
   engine_->Frame(kFrame);
-  const RenderStats null = Renderer::current().stats();
+  const RenderStats null = Renderer::Current().stats();
   EXPECT_EQ(gl.drawCalls, null.drawCalls);
   EXPECT_EQ(gl.triangles, null.triangles);
   EXPECT_EQ(gl.sprites, null.sprites);

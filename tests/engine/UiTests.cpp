@@ -51,7 +51,7 @@ class UiTest : public testing::Test {
     Screen::SetSize(1920, 1080);
     engine_ = std::make_unique<Engine>();
     engine_->AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
-    Renderer::current();
+    Renderer::Current();
   }
   void TearDown() override {
     engine_.reset();
@@ -165,7 +165,7 @@ TEST_F(UiTest, RaycastPrefersLaterSiblingsAndHigherCanvases) {
   Image* first = MakeImage(high->gameObject(), "First", {}, {200, 200});
   Image* second = MakeImage(high->gameObject(), "Second", {}, {200, 200});
   Canvas::ForceUpdateCanvases();
-  EventSystem* events = EventSystem::current();
+  EventSystem* events = EventSystem::Current();
   auto hits = events->RaycastAll({960, 540});
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].graphic, second);
@@ -186,8 +186,8 @@ TEST_F(UiTest, RaycastRespectsTheClipOfAMask) {
   viewport->gameObject()->AddComponent<RectMask2D>();
   Image* wide = MakeImage(viewport->gameObject(), "Wide", {}, {800, 100});
   Canvas::ForceUpdateCanvases();
-  EXPECT_EQ(EventSystem::current()->Raycast({960, 540}), wide->gameObject());
-  EXPECT_EQ(EventSystem::current()->Raycast({960 + 300, 540}), nullptr);  // on the image, outside the viewport
+  EXPECT_EQ(EventSystem::Current()->Raycast({960, 540}), wide->gameObject());
+  EXPECT_EQ(EventSystem::Current()->Raycast({960 + 300, 540}), nullptr);  // on the image, outside the viewport
 }
 
 // Counts the events an object receives.
@@ -225,7 +225,7 @@ TEST_P(UiClickTest, ClickNeedsDownAndUpOnTheSameObject) {
   button->onClick.Add(this, [&clicks] { ++clicks; });
   Frames();
   const Vector2 on{960, 540}, off{100, 100};
-  EXPECT_EQ(EventSystem::current()->Raycast(off), background->gameObject());
+  EXPECT_EQ(EventSystem::Current()->Raycast(off), background->gameObject());
   Input::QueueTouch(TouchPhase::Began, 7, GetParam().pressOnButton ? on : off);
   Frames();
   EXPECT_EQ(button->isPressed(), GetParam().pressOnButton);
@@ -273,7 +273,7 @@ TEST_F(UiTest, EnterAndExitFollowThePointer) {
   Input::QueueTouch(TouchPhase::Began, 1, {660, 540});
   Frames();
   EXPECT_EQ(a->enters, 1);
-  EXPECT_EQ(EventSystem::current()->objectUnderPointer(), a->gameObject());
+  EXPECT_EQ(EventSystem::Current()->objectUnderPointer(), a->gameObject());
   Input::QueueTouch(TouchPhase::Moved, 1, {1260, 540});
   Frames();
   EXPECT_EQ(a->exits, 1);
@@ -630,14 +630,14 @@ TEST_F(UiTest, EqualStatesBatchUnlessSomethingElseOverlapsBetween) {
     if (i % 2) image->SetTexture(&other);
   }
   Frames();
-  EXPECT_EQ(Renderer::current().stats().overlayDrawCalls, 2);
+  EXPECT_EQ(Renderer::Current().stats().overlayDrawCalls, 2);
   // A white image over one `other` image, then another `other` on top of it: that last one
   // cannot join the first `other` batch, so the order costs a third batch.
   MakeImage(canvas->gameObject(), "Over", {-810, 0}, {80, 80});
   MakeImage(canvas->gameObject(), "Top", {-810, 0}, {40, 40})->SetTexture(&other);
   Frames();
-  EXPECT_EQ(Renderer::current().stats().overlayDrawCalls, 3);
-  EXPECT_EQ(UiSystem::current().stats().graphics, 22);
+  EXPECT_EQ(Renderer::Current().stats().overlayDrawCalls, 3);
+  EXPECT_EQ(UiSystem::Current().stats().graphics, 22);
 }
 
 // Under a real GL context: the panel and button colours where they should be.
@@ -688,7 +688,7 @@ TEST(RenderPixelUi, PanelAndButtonColoursAndViewportClipping) {
     engine.Frame(kFrame);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    ASSERT_TRUE(Renderer::current().ReadPixels(rgba, w, h));
+    ASSERT_TRUE(Renderer::Current().ReadPixels(rgba, w, h));
     auto at = [&](int x, int yFromBottom) {
       const uint8_t* p = rgba.data() + (static_cast<size_t>(h - 1 - yFromBottom) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
       return std::array<int, 3>{p[0], p[1], p[2]};

@@ -30,7 +30,7 @@
 #include "game/audio/WindowsSounds.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/ui/AbstractWindow.h"
-#include "game/ui/WindowSounds.h"
+#include "game/ui/WindowSoundPlayer.h"
 #include "tools/synth/Synth.h"
 
 namespace fs = std::filesystem;
@@ -182,7 +182,7 @@ TEST_F(AudioControlTest, TheSettingsMuteTheGroupsOnceLoadedAndOnEveryChange) {
   EXPECT_TRUE(GlobalAudioController::IsMusicMuted());
   EXPECT_FALSE(GlobalAudioController::AreSoundsMuted());
 
-  GlobalSettingsHolder& settings = GlobalSettingsController::current();
+  GlobalSettingsHolder& settings = GlobalSettingsController::Current();
   settings.Music.ChangeValue(true);
   EXPECT_FALSE(GlobalAudioController::IsMusicMuted());
   settings.Sound.ChangeValue(false);
@@ -202,7 +202,7 @@ TEST_F(AudioControlTest, TheSettingsMuteTheGroupsOnceLoadedAndOnEveryChange) {
 
 TEST_F(AudioControlTest, AControllerMadeAfterTheLoadAppliesTheSettingsAtOnce) {
   GlobalSettingsController::Load();
-  GlobalSettingsController::current().Sound.ChangeValue(false);
+  GlobalSettingsController::Current().Sound.ChangeValue(false);
   MakeAudioController();
   EXPECT_TRUE(GlobalAudioController::AreSoundsMuted());
   EXPECT_FALSE(GlobalAudioController::IsMusicMuted());
@@ -346,12 +346,12 @@ TEST_F(AudioControlTest, WindowsPlayTheCataloguesPresetsOnTheirOwnSource) {
   auto* catalogue = engine::GameObject::Create("Catalogue")->AddComponent<WindowsSounds>();
   catalogue->buttonTap = MakePreset({Variant("Sounds/ToneB", 1, 1, 0.7f, 0.7f)});
   auto* window = engine::GameObject::Create("Window")->AddComponent<AuTestWindow>();
-  EXPECT_FLOAT_EQ(window->PlayWindowSound(WindowSounds::BUTTON_TAP), 0.25f);
+  EXPECT_FLOAT_EQ(window->PlayWindowSound(WindowSoundPlayer::BUTTON_TAP), 0.25f);
   EXPECT_TRUE(window->audioSource->isPlaying());
   EXPECT_EQ(window->audioSource->outputGroup, "Sounds");
-  EXPECT_EQ(window->PlayWindowSound(WindowSounds::WINDOW_OPEN), 0.f) << "a preset the catalogue lacks";
+  EXPECT_EQ(window->PlayWindowSound(WindowSoundPlayer::WINDOW_OPEN), 0.f) << "a preset the catalogue lacks";
   GlobalAudioController::AreSoundsMuted(true);
-  EXPECT_EQ(window->PlayWindowSound(WindowSounds::BUTTON_TAP), 0.f);
+  EXPECT_EQ(window->PlayWindowSound(WindowSoundPlayer::BUTTON_TAP), 0.f);
 }
 
 // ---- ambience -----------------------------------------------------------------------

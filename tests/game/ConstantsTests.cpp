@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 
 using game::ConstantsData;
 using game::GlobalConstantsController;

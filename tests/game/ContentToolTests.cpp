@@ -17,8 +17,8 @@
 
 #include "engine/platform/Files.h"
 #include "game/catalog/LocalizedAssets.h"
-#include "game/flow/BinaryTable.h"
-#include "game/flow/GlobalVersionController.h"
+#include "game/common/BinaryTable.h"
+#include "game/common/GlobalVersionController.h"
 #include "tools/content/ContentBuild.h"
 #include "tools/content/TableDump.h"
 

@@ -25,12 +25,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SystemInfo.h"
-#include "game/flow/BinaryTable.h"
-#include "game/flow/CustomExtensions.h"
-#include "game/flow/FileUtils.h"
-#include "game/flow/GameLog.h"
-#include "game/flow/PlatformUtils.h"
-#include "game/flow/UserUtils.h"
+#include "game/common/BinaryTable.h"
+#include "game/common/CustomExtensions.h"
+#include "game/common/FileUtils.h"
+#include "game/common/GameLog.h"
+#include "game/common/PlatformUtils.h"
+#include "game/common/UserUtils.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/catalog/LocalizedText.h"
+#include "game/ui/LocalizedText.h"
 #include "game/flow/GlobalGameController.h"
 #include "game/profile/GlobalTutorialController.h"
 #include "game/race/hints/HintController.h"

@@ -13,9 +13,9 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/catalog/LocalizedAssets.h"
-#include "game/catalog/LocalizedText.h"
+#include "game/ui/LocalizedText.h"
 #include "game/catalog/TextCase.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/profile/GlobalSettingsController.h"
 
 using namespace game;
@@ -32,7 +32,7 @@ class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GlobalSettingsController::ResetForTests();
-    GlobalSettingsController::current().Language.value = ELanguage::ENGLISH;
+    GlobalSettingsController::Current().Language.value = ELanguage::ENGLISH;
     bytes_ = Table({{"UI/Track/Title", "Трасса {0}", "Track {0}", "Pista {0}", "Pista {0}", "Strecke {0}", "Piste {0}"},
                     {"Ratio", "{0}/{1}", "{0}/{1}", "{0}/{1}", "{0}/{1}", "{0}/{1}", "{0}/{1}"},
                     {"Third", "{2}", "{2}", "{2}", "{2}", "{2}", "{2}"},
@@ -87,10 +87,10 @@ TEST_F(LocalizationTest, LocalizedTextUpperCasesParamsAndFollowsTheLanguageWhile
   localized->SetText("UI/Track/Title");
   localized->SetTextParams({"Name"});
   EXPECT_EQ(text->text, "TRACK CHERRY");
-  GlobalSettingsController::current().Language.ChangeValue(ELanguage::RUSSIAN);
+  GlobalSettingsController::Current().Language.ChangeValue(ELanguage::RUSSIAN);
   EXPECT_EQ(text->text, "ТРАССА ВИШНЯ");
   go->SetActive(false);
-  GlobalSettingsController::current().Language.ChangeValue(ELanguage::GERMAN);
+  GlobalSettingsController::Current().Language.ChangeValue(ELanguage::GERMAN);
   EXPECT_EQ(text->text, "ТРАССА ВИШНЯ");  // hidden texts wait until shown
   go->SetActive(true);
   EXPECT_EQ(text->text, "STRECKE KIRSCHE");

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "game/flow/PlatformUtils.h"
+#include "game/common/PlatformUtils.h"
 
 using namespace game;
 using namespace ridgeline_test;

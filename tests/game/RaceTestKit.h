@@ -28,7 +28,7 @@
 #include "game/catalog/TrackAssets.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/flow/GameInput.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/flow/GlobalGameController.h"
 #include "game/profile/Player.h"
 #include "game/race/TrackController.h"

@@ -45,7 +45,7 @@ TEST_F(SettingsTest, FirstStartInUkrainianWritesRussianAndBothSoundsOn) {
   EXPECT_FALSE(ran);
   GlobalSettingsController::Load();
   EXPECT_TRUE(ran);
-  auto& s = GlobalSettingsController::current();
+  auto& s = GlobalSettingsController::Current();
   EXPECT_EQ(s.Language.value, ELanguage::RUSSIAN);
   EXPECT_TRUE(s.Music.value);
   EXPECT_TRUE(s.Sound.value);
@@ -68,7 +68,7 @@ TEST_F(SettingsTest, DefaultLanguagesTable) {
 TEST_F(SettingsTest, ChangesSaveEverySettingAndRaiseEventsOnlyForNewValues) {
   engine::SystemInfo::SetLanguageOverride("en");
   GlobalSettingsController::Load();
-  auto& s = GlobalSettingsController::current();
+  auto& s = GlobalSettingsController::Current();
   engine::Prefs::SetInt("QVT_SETTINGS_Sound", 7);  // the next save rewrites it
   std::vector<bool> musicEvents;
   std::vector<int32_t> uiLanguages;
@@ -96,7 +96,7 @@ TEST_F(SettingsTest, StoredValuesLoadAsWritten) {
   engine::Prefs::SetInt("QVT_SETTINGS_Language", 9);  // out of the list: taken as it is
   engine::Prefs::SetInt("QVT_SETTINGS_Music", 2);     // only 1 is on
   GlobalSettingsController::Load();
-  auto& s = GlobalSettingsController::current();
+  auto& s = GlobalSettingsController::Current();
   EXPECT_EQ(static_cast<int32_t>(s.Language.value), 9);
   EXPECT_FALSE(s.Music.value);
   EXPECT_TRUE(s.Sound.value);  // no key: keeps its default, and nothing was written for it

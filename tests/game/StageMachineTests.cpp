@@ -17,7 +17,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
 #include "game/catalog/TrackAssets.h"
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/flow/GlobalGameController.h"
 #include "game/flow/GlobalStageController.h"
 #include "game/flow/LoadingScenesController.h"

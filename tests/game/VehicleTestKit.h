@@ -14,7 +14,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/VehicleBodyController.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "game/flow/GlobalVersionController.h"
+#include "game/common/GlobalVersionController.h"
 
 using game::GlobalVersionController;
 using game::Version;

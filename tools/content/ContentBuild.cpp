@@ -10,7 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
-#include "game/flow/BinaryTable.h"
+#include "game/common/BinaryTable.h"
 #include "tools/content/TrackCompiler.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "game/flow/BinaryTable.h"
+#include "game/common/BinaryTable.h"
 #include "tools/content/TableSchema.h"
 
 namespace game::content {

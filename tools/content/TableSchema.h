@@ -14,7 +14,7 @@
 #include "game/catalog/LocalizedAssets.h"
 #include "game/catalog/TrackAssets.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "tools/content/SourceFile.h"
 
 namespace game::content {

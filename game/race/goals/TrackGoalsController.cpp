@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/profile/Player.h"
 #include "game/race/goals/TrackRace.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/catalog/LocalizedText.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/ui/LocalizedText.h"
+#include "game/common/GlobalConstantsController.h"
 #include "game/profile/Player.h"
 #include "game/race/goals/TrackRace.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/GlobalGameController.h"
+#include "game/common/GameFlow.h"
 #include "game/race/goals/TrackRace.h"
 
 namespace game {
@@ -52,7 +52,7 @@ bool TutorialController::ShowTutorialHint(ETutorialHint hint) {
   TrackRace::SetPause(true);
   currentHint = hint;
   StopRoutine(unlockRoutine);
-  GlobalGameController::LockedDrivingControl(true);
+  GameFlow::LockedDrivingControl(true);
   lockedDriving = true;
   unlockRoutine = StartRoutine(UnlockDrivingControlLater());
   return true;
@@ -75,7 +75,7 @@ engine::Routine TutorialController::UnlockDrivingControlLater() {
 void TutorialController::ReleaseDrivingLock() {
   if (!lockedDriving) return;
   lockedDriving = false;
-  GlobalGameController::LockedDrivingControl(false);
+  GameFlow::LockedDrivingControl(false);
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@
 #include "game/vehicle/sandbox/DriveSandboxPilot.h"
 #include "engine/platform/Application.h"
 #include "game/catalog/LocalizedAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 
 namespace game {
 

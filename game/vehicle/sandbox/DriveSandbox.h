@@ -11,7 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/flow/PedalTouches.h"
+#include "game/common/PedalTouches.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/sandbox/DriveSandboxPilot.h"

@@ -12,7 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "game/flow/GlobalConstantsController.h"
+#include "game/common/GlobalConstantsController.h"
 
 #include <limits>
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
-#include "game/flow/FileUtils.h"
+#include "game/common/FileUtils.h"
 
 namespace game {
 

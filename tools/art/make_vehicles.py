@@ -3,7 +3,7 @@
 22 vehicles, and writes their tuned physics into the vehicle table and the vehicle
 constants into the constants file.
 
-Usage: python3 game/vehicle/templates/make_vehicles.py REPO_ROOT
+Usage: python3 tools/art/make_vehicles.py REPO_ROOT
 Writes content/resources/Prefabs/Vehicles/, content/resources/Vehicles/ and
 content/resources/UI/Vehicles/; updates the physics fields of every record in
 content/data/Vehicles.json (other fields, such as unlock rules, stay as they are) and the

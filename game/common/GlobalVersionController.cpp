@@ -1,4 +1,4 @@
-#include "game/flow/GlobalVersionController.h"
+#include "game/common/GlobalVersionController.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,8 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Fields.h"
-#include "game/flow/FileUtils.h"
-#include "game/flow/GameLog.h"
+#include "game/common/FileUtils.h"
+#include "game/common/GameLog.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/flow/BinaryTable.h"
+#include "game/common/BinaryTable.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/ui/WindowSounds.h"
+#include "game/ui/WindowSoundPlayer.h"
 
 #include "game/audio/GlobalAudioController.h"
 #include "game/audio/WindowsSounds.h"
@@ -6,7 +6,7 @@
 
 namespace game {
 
-float WindowSounds::Play(AbstractWindow& window, const std::string& preset) {
+float WindowSoundPlayer::Play(AbstractWindow& window, const std::string& preset) {
   return GlobalAudioController::PlaySound(window.audioSource, WindowsSounds::Find(preset));
 }
 

@@ -1,4 +1,4 @@
-#include "game/flow/UserUtils.h"
+#include "game/common/UserUtils.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SystemInfo.h"
-#include "game/flow/FileUtils.h"
+#include "game/common/FileUtils.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/catalog/LocalizedText.h"
+#include "game/ui/LocalizedText.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -20,33 +20,33 @@ void LocalizedText::Fields(engine::FieldVisitor& v) {
 }
 
 void LocalizedText::OnEnable() {
-  auto& language = GlobalSettingsController::current().Language;
+  auto& language = GlobalSettingsController::Current().Language;
   Render(language.value);
   language.onValueChanged.Add(this, &LocalizedText::Render);
 }
 
 void LocalizedText::OnDisable() {
-  GlobalSettingsController::current().Language.onValueChanged.Remove(this, &LocalizedText::Render);
+  GlobalSettingsController::Current().Language.onValueChanged.Remove(this, &LocalizedText::Render);
 }
 
 void LocalizedText::SetText(const std::string& key) {
   if (key == localeKey) return;
   localeKey = key;
-  Render(GlobalSettingsController::current().Language.value);
+  Render(GlobalSettingsController::Current().Language.value);
 }
 
 void LocalizedText::SetTextParams(const std::vector<std::string>& keys) {
   if (keys == localeKeyParams) return;
   localeKeyParams = keys;
   hasParams = !keys.empty();
-  Render(GlobalSettingsController::current().Language.value);
+  Render(GlobalSettingsController::Current().Language.value);
 }
 
 void LocalizedText::ClearTextParams() {
   if (!hasParams) return;
   hasParams = false;
   localeKeyParams.clear();
-  Render(GlobalSettingsController::current().Language.value);
+  Render(GlobalSettingsController::Current().Language.value);
 }
 
 std::string LocalizedText::Apply(const std::string& text) const {

@@ -1,4 +1,4 @@
-#include "game/flow/BinaryTable.h"
+#include "game/common/BinaryTable.h"
 
 #include <bit>
 #include <limits>

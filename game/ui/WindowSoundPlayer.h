@@ -10,7 +10,7 @@ namespace game {
 
 class AbstractWindow;
 
-class WindowSounds {
+class WindowSoundPlayer {
  public:
   static constexpr const char* WINDOW_OPEN = "WindowOpen";
   static constexpr const char* WINDOW_CLOSE = "WindowClose";

@@ -1,4 +1,4 @@
-#include "game/flow/GameLog.h"
+#include "game/common/GameLog.h"
 
 #include <functional>
 #include <map>

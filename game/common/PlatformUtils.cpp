@@ -1,4 +1,4 @@
-#include "game/flow/PlatformUtils.h"
+#include "game/common/PlatformUtils.h"
 
 #include <exception>
 #include <string>

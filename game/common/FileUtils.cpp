@@ -1,4 +1,4 @@
-#include "game/flow/FileUtils.h"
+#include "game/common/FileUtils.h"
 
 #include <utility>
 

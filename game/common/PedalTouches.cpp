@@ -1,4 +1,4 @@
-#include "game/flow/PedalTouches.h"
+#include "game/common/PedalTouches.h"
 
 #include <cmath>
 
