@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -86,7 +85,7 @@ void PlayerController::CreateSoundSources() {
     holder->SetActive(true);
   }
   auto sources = holder->GetComponents<engine::AudioSource>();
-  engineAudioSource = sources.size() > 0 ? sources[0] : nullptr;
+  engineSound.Attach(sources.size() > 0 ? sources[0] : nullptr);
   otherAudioSource = sources.size() > 1 ? sources[1] : nullptr;
 }
 
@@ -119,7 +118,7 @@ void PlayerController::SetupPlayer(const VehicleEntity* entity, const engine::Tr
         collider->SetMaterial(material);
       }
     }
-    SetupEngineSound(entity->Type);
+    engineSound.Setup(entity->Type, engineSoundClip, engineSoundVolume);
   }
   // The catalogue measured this template when it loaded; a car without a catalogue
   // record (tests, tools) measures its own sprites.
@@ -129,41 +128,7 @@ void PlayerController::SetupPlayer(const VehicleEntity* entity, const engine::Tr
   else vehicleGraphics.Setup();
 }
 
-void PlayerController::SetupEngineSound(EVehicleType type) {
-  if (!engineAudioSource) return;
-  float volume = engineSoundVolume;
-  if (!VehicleSounds::LoadEngine(*engineAudioSource, VehicleSounds::EnginePreset(type), volume)) {
-    // No presets yet: the template's loop, or the body type's. A missing clip leaves the
-    // engine silent instead of warning at every pedal press.
-    volume = engineSoundVolume;
-    engine::ResourcePath path = engineSoundClip;
-    if (path.empty()) path.path = VehicleSounds::EngineClipPath(type);
-    engineAudioSource->clipPath = path;
-    engineAudioSource->clip = engine::AudioClip::Load(path.path);
-  }
-  defaultEngineVolume = volume;
-  if (defaultEngineVolume >= 0.66f) {
-    engineSoundStartingStep = 0.03f;
-    engineSoundEndingStep = 0.015f;
-  } else if (defaultEngineVolume >= 0.33f) {
-    engineSoundStartingStep = 0.02f;
-    engineSoundEndingStep = 0.01f;
-  } else {
-    engineSoundStartingStep = ENGINE_SOUND_STARTING_DEFAULT_STEP;
-    engineSoundEndingStep = ENGINE_SOUND_ENDING_DEFAULT_STEP;
-  }
-  engineAudioSource->volume = 0.f;
-}
-
 // --- Reset, start, pause ---------------------------------------------------------------
-
-void PlayerController::ReleasePedals() {
-  isTapRight = isTapLeft = false;
-  onGasPressed(false);
-  onBrakePressed(false);
-  onTurnForwardPressed(false);
-  onTurnBackPressed(false);
-}
 
 void PlayerController::ResetPlayer(Vector3 position) {
   StopAllRoutines();
@@ -197,7 +162,7 @@ void PlayerController::ResetPlayer(Vector3 position) {
     FXController->RotationEffect(false);
   }
   if (otherAudioSource) otherAudioSource->Stop();
-  EngineSound(false);
+  engineSound.Play(false);
 
   for (WheelController* wheel : vehicleWheels) {
     if (!wheel) continue;
@@ -216,17 +181,14 @@ void PlayerController::ResetPlayer(Vector3 position) {
   landingRoutine = {};
 
   SetVisible(true);
-  if (engineAudioSource) {
-    engineAudioSource->volume = 0.f;
-    engineAudioSource->mute = false;
-  }
+  engineSound.Reset();
   PlayOtherSound(VehicleSounds::START_CAR);
 }
 
 void PlayerController::OnStartLevel() {
   if (vehicleRigidbody) vehicleRigidbody->SetConstraints(RigidbodyConstraints2D::None);
   if (otherAudioSource) otherAudioSource->Stop();
-  EngineSound(false);
+  engineSound.Play(false);
 }
 
 void PlayerController::SetPause(bool paused) {
@@ -256,6 +218,11 @@ void PlayerController::SetPause(bool paused) {
 
 // --- Pedals ----------------------------------------------------------------------------
 
+const PlayerController::PedalRole PlayerController::kPedals[2] = {
+    {&PlayerController::isTapRight, &PlayerController::onGasPressed, &PlayerController::onTurnBackPressed, true},
+    {&PlayerController::isTapLeft, &PlayerController::onBrakePressed, &PlayerController::onTurnForwardPressed, false},
+};
+
 bool PlayerController::PedalsLocked() const {
   return !isALive || TrackState::IsPlayerCrossFinishLine() || TrackState::IsTrackFinished();
 }
@@ -264,86 +231,66 @@ bool PlayerController::IsVehicleMoving() const {
   return vehicleRigidbody && vehicleRigidbody->velocity().Normalized() != Vector2{};
 }
 
-void PlayerController::OnPressedDownLeft() {
+// Releasing the brake while the gas is held drives on; releasing the gas while the brake
+// is held leaves the car as it is.
+void PlayerController::Press(EPedal pedal, bool down) {
   if (PedalsLocked()) return;
-  isTapLeft = true;
+  const PedalRole& role = kPedals[pedal];
+  this->*role.isTap = down;
+  if (down) {
+    Engage(pedal);
+    return;
+  }
+  (this->*role.onGroundPressed)(false);
+  (this->*role.onAirPressed)(false);
+  if (!isTapRight && !isTapLeft) Idle();
+  else if (pedal == BRAKE) Engage(GAS);
+}
+
+// On the ground the gas drives (smoke, engine) and the brake slows down; in the air either
+// pedal turns the car, with the fire on.
+void PlayerController::Engage(EPedal pedal) {
+  const PedalRole& role = kPedals[pedal];
   isMove = true;
   if (isGrounded) {
-    if (FXController) FXController->Smoke(false);
-    EngineSound(false);
-    if (IsVehicleMoving())
+    if (FXController) FXController->Smoke(role.drives);
+    engineSound.Play(role.drives);
+    if (role.drives) currentSpeed = speed;
+    else if (IsVehicleMoving())
       PlayOtherSound(vehicleRigidbody->velocity().Magnitude() >= 0.7f * maxSpeed ? VehicleSounds::VEHICLE_SLOW_DOWN
                                                                                  : VehicleSounds::VEHICLE_SLOW_DOWN_SHORT);
   }
   if (FXController) FXController->RotationEffect(!isGrounded);
-  onBrakePressed(isGrounded);
-  onTurnForwardPressed(!isGrounded);
+  (this->*role.onGroundPressed)(isGrounded);
+  (this->*role.onAirPressed)(!isGrounded);
 }
 
-void PlayerController::OnPressedDownRight() {
-  if (PedalsLocked()) return;
-  isTapRight = true;
-  isMove = true;
-  if (isGrounded) {
-    if (FXController) FXController->Smoke(true);
-    EngineSound(true);
-    currentSpeed = speed;
-  }
-  if (FXController) FXController->RotationEffect(!isGrounded);
-  onGasPressed(isGrounded);
-  onTurnBackPressed(!isGrounded);
-}
-
-void PlayerController::OnReleasedUpLeft() {
-  if (PedalsLocked()) return;
-  isTapLeft = false;
-  onBrakePressed(false);
-  onTurnForwardPressed(false);
-  if (!isTapRight) {
-    isMove = false;
-    if (FXController) {
-      FXController->Smoke(false);
-      FXController->RotationEffect(false);
-    }
-    EngineSound(false);
-    return;
-  }
-  isMove = true;
-  onGasPressed(isGrounded);
-  onTurnBackPressed(!isGrounded);
-  if (FXController) FXController->RotationEffect(!isGrounded);
-  if (isGrounded) {
-    if (FXController) FXController->Smoke(true);
-    EngineSound(true);
-    currentSpeed = speed;
+// Tells listeners which pedals are held as ground pedals (gas, brake) or air pedals.
+void PlayerController::AnnouncePedals(bool grounded) {
+  for (const PedalRole& role : kPedals) {
+    (this->*role.onGroundPressed)(grounded && this->*role.isTap);
+    (this->*role.onAirPressed)(!grounded && this->*role.isTap);
   }
 }
 
-void PlayerController::OnReleasedUpRight() {
-  if (PedalsLocked()) return;
-  isTapRight = false;
-  if (!isTapLeft) {
-    isMove = false;
-    if (FXController) {
-      FXController->Smoke(false);
-      FXController->RotationEffect(false);
-    }
-    EngineSound(false);
-    currentSpeed = speed;
-  }
-  onGasPressed(false);
-  onTurnBackPressed(false);
+void PlayerController::ReleasePedals() {
+  isTapRight = isTapLeft = false;
+  AnnouncePedals(false);
 }
 
-void PlayerController::StopMoving() {
-  if (!isALive || !isMove || TrackState::IsPlayerCrossFinishLine() || TrackState::IsTrackFinished()) return;
+void PlayerController::Idle() {
   isMove = false;
   if (FXController) {
     FXController->Smoke(false);
     FXController->RotationEffect(false);
   }
-  EngineSound(false);
+  engineSound.Play(false);
   currentSpeed = speed;
+}
+
+void PlayerController::StopMoving() {
+  if (!isMove || PedalsLocked()) return;
+  Idle();
 }
 
 // --- Physics step ----------------------------------------------------------------------
@@ -365,7 +312,7 @@ void PlayerController::FixedUpdate() {
   }
   if (!isGrounded) {
     if (canRotate) {
-      TrackFlips();
+      flips.Track(CurrentAngle());
       DetectFall(v);
     }
     if (canGravityScale && !isPaused) RampGravity();
@@ -438,36 +385,10 @@ void PlayerController::SpinWheels() {
 
 float PlayerController::CurrentAngle() const { return engine::math::WrapDegrees(transform().rotation()); }
 
-// A flip counts each time the net turn since the last count passes 270 degrees; the
-// excess is dropped. Clockwise is forward.
-void PlayerController::TrackFlips() {
-  const float a = CurrentAngle();
-  float raw = a - prevRotationAngle;
-  // Unwrapped the short way round: a car turns far less than half a turn per step. (Going
-  // by the sign of the previous change miscounts a turn that reverses across 0 degrees.)
-  if (raw < -180.f) raw += 360.f;
-  else if (raw > 180.f) raw -= 360.f;
-  angleDelta = raw;
-  rotationAngle += raw;
-  prevRotationAngle = a;
-  if (rotationAngle != 0.f && rotationAngle / 360.f < -ROTATION_CALC_EDGE) {
-    ++forwardCountRotation;
-    rotationAngle = 0.f;
-  } else if (rotationAngle / 360.f > ROTATION_CALC_EDGE) {
-    ++backCountRotation;
-    rotationAngle = 0.f;
-  }
-}
-
 void PlayerController::DetectFall(Vector2 v) {
   if (!canRotate || isFalling || v.y >= 0.1f) return;
   isFalling = true;
   onFallDown();
-}
-
-void PlayerController::ResetFlips() {
-  forwardCountRotation = backCountRotation = 0;
-  rotationAngle = 0.f;
 }
 
 // --- Ground and air --------------------------------------------------------------------
@@ -540,12 +461,7 @@ engine::Routine PlayerController::TakeOffRoutine() {
     AbortTakeOff();
     co_return;
   }
-  if (TrackState::IsTrackStarted()) {
-    onGasPressed(false);
-    onBrakePressed(false);
-    onTurnBackPressed(isTapRight);
-    onTurnForwardPressed(isTapLeft);
-  }
+  if (TrackState::IsTrackStarted()) AnnouncePedals(false);
   onTakeOffHUD();
   co_await engine::WaitSeconds(half);
   if (isGrounded || inSidePortal) {
@@ -557,8 +473,7 @@ engine::Routine PlayerController::TakeOffRoutine() {
     FXController->Smoke(false);
     FXController->RotationEffect(isMove);
   }
-  ResetFlips();
-  prevRotationAngle = CurrentAngle();
+  flips.Start(CurrentAngle());
   onTakeOff();
   co_await engine::WaitSeconds(K().VehicleGravityScaleDelay);
   if (isGrounded || inSidePortal) {
@@ -571,7 +486,7 @@ engine::Routine PlayerController::TakeOffRoutine() {
     AbortTakeOff();
     co_return;
   }
-  EngineSound(false);
+  engineSound.Play(false);
 }
 
 engine::Routine PlayerController::LandingRoutine() {
@@ -580,7 +495,7 @@ engine::Routine PlayerController::LandingRoutine() {
   if (vehicleRigidbody) vehicleRigidbody->SetGravityScale(gravityScale);
   currentSpeed = speed;
   if (!isTapLeft) {
-    EngineSound(isMove);
+    engineSound.Play(isMove);
     if (FXController) FXController->Smoke(isMove);
   }
   if (FXController) {
@@ -594,11 +509,11 @@ engine::Routine PlayerController::LandingRoutine() {
 }
 
 void PlayerController::ReportFlips() {
-  const int forward = forwardCountRotation, back = backCountRotation;
+  const int forward = flips.ForwardCountRotation(), back = flips.BackCountRotation();
   if (forward > 0) onForwardRotated(forward);
   if (back > 0) onBackRotated(back);
   if (forward > 0 && back > 0) onForwardBackRotated();
-  ResetFlips();
+  flips.Reset();
 }
 
 void PlayerController::TouchGroundProcessing() {
@@ -607,12 +522,7 @@ void PlayerController::TouchGroundProcessing() {
   // A freshly placed car rests until OnStartLevel lifts the freeze.
   if (!started && isAllWheelsGrounded && vehicleRigidbody)
     vehicleRigidbody->SetConstraints(RigidbodyConstraints2D::FreezeAll);
-  if (started) {
-    onGasPressed(isTapRight);
-    onBrakePressed(isTapLeft);
-    onTurnBackPressed(false);
-    onTurnForwardPressed(false);
-  }
+  if (started) AnnouncePedals(true);
   onTouchedGround();
   onTouchedGroundHUD();
 }
@@ -629,7 +539,7 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D* other) {
     if (object && object->IsObjectActive()) object->ActionObject();
   } else if (tag == "TrackHint") {
     if (object && object->IsObjectActive()) object->ActionObject();
-    EngineSound(false);
+    engineSound.Play(false);
     if (FXController) {
       FXController->Smoke(false);
       FXController->RotationEffect(false);
@@ -644,7 +554,7 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D* other) {
     if (object) object->ActionObject();
   } else if (tag == "PortalEntrance") {
     if (TrackState::IsPlayerInsidePortal()) return;
-    ResetFlips();
+    flips.Reset();
     if (object) object->ActionObject();
   }
 }
@@ -670,7 +580,7 @@ void PlayerController::Die() {
   StopSounds();
   PlayOtherSound(VehicleSounds::VEHICLE_CRASH);
   isALive = isMove = false;
-  ResetFlips();
+  flips.Reset();
   // A flight cut short reports nothing: its routines end with the car.
   StopTakeOffRoutine();
   StopLandingRoutine();
@@ -745,49 +655,23 @@ engine::Routine PlayerController::PortalRoutine(Vector3 firstTarget, float first
   TrackState::PlayerExitedFromPortal();
   co_await engine::WaitSeconds(K().VehicleRotateAfterPortalDelay);
   canRotate = !isGrounded && isMove;
-  ResetFlips();
-  prevRotationAngle = CurrentAngle();
+  flips.Start(CurrentAngle());
 }
 
 // --- Sound and visibility --------------------------------------------------------------
 
 void PlayerController::StopSounds() {
   if (otherAudioSource) otherAudioSource->Stop();
-  if (engineAudioSource) engineAudioSource->Stop();
-  isEngineSoundStarting = isEngineSoundEnding = false;
+  engineSound.Stop();
 }
 
 void PlayerController::SetVisible(bool visible) {
   if (carGroup) carGroup->SetActive(visible);
 }
 
-void PlayerController::EngineMute(bool muted) {
-  if (engineAudioSource) engineAudioSource->mute = muted;
-}
+void PlayerController::EngineMute(bool muted) { engineSound.Mute(muted); }
 
-void PlayerController::EngineSound(bool play) {
-  if (VehicleSounds::AreSoundsMuted() || !engineAudioSource) return;
-  isEngineSoundStarting = play;
-  isEngineSoundEnding = !play;
-  if (play && !engineAudioSource->isPlaying() && engineAudioSource->clip && engineAudioSource->isActiveAndEnabled())
-    engineAudioSource->Play();
-}
-
-void PlayerController::Update() { UpdateEngineFade(); }
-
-void PlayerController::UpdateEngineFade() {
-  if (!engineAudioSource || engineAudioSource->mute) return;
-  if (isEngineSoundStarting) {
-    engineAudioSource->volume = std::min(defaultEngineVolume, engineAudioSource->volume + engineSoundStartingStep);
-    if (engineAudioSource->volume >= defaultEngineVolume) isEngineSoundStarting = false;
-  } else if (isEngineSoundEnding) {
-    engineAudioSource->volume = std::max(0.f, engineAudioSource->volume - engineSoundEndingStep);
-    if (engineAudioSource->volume <= 0.f) {
-      isEngineSoundEnding = false;
-      if (engineAudioSource->isActiveAndEnabled()) engineAudioSource->Pause();
-    }
-  }
-}
+void PlayerController::Update() { engineSound.UpdateFade(); }
 
 void PlayerController::PlayOtherSound(const char* preset) {
   if (VehicleSounds::AreSoundsMuted() || !otherAudioSource || !otherAudioSource->isActiveAndEnabled()) return;

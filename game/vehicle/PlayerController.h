@@ -1,8 +1,9 @@
 // The driving model at the root of every car template: pedals become force, braking or
 // air torque; wheel and body contacts decide ground or air; timed take-off and landing
-// routines confirm flights, count flips and ramp gravity; it reports speed and distance,
-// reacts to the track's triggers, dies, rides through portals and fades its engine sound.
-// Physics work on the fixed step, sound fades per frame, routines on scaled time.
+// routines confirm flights and ramp gravity; it reports speed, distance and the flips its
+// counter saw, reacts to the track's triggers, dies, rides through portals and tells its
+// engine sound when to fade. Physics work on the fixed step, the engine fade per frame,
+// routines on scaled time.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "game/catalog/VehicleAssets.h"
+#include "game/vehicle/VehicleEngineSound.h"
+#include "game/vehicle/VehicleFlipCounter.h"
 #include "game/vehicle/VehicleGraphics.h"
 
 namespace engine {
@@ -33,9 +36,7 @@ class PlayerController : public engine::Component {
   static constexpr float MAX_GRAVITY_SCALE = 5.0f;
   static constexpr float PORTAL_OUT_MIN_VELOCITY = 25.0f;
   static constexpr float DISTANCE_ROUND = 35.0f;
-  static constexpr float ROTATION_CALC_EDGE = 0.75f;
-  static constexpr float ENGINE_SOUND_STARTING_DEFAULT_STEP = 0.01f;
-  static constexpr float ENGINE_SOUND_ENDING_DEFAULT_STEP = 0.005f;
+  static constexpr float ROTATION_CALC_EDGE = VehicleFlipCounter::ROTATION_CALC_EDGE;
 
   // Parts of the car, set in its template.
   engine::Rigidbody2D* vehicleRigidbody = nullptr;
@@ -88,10 +89,11 @@ class PlayerController : public engine::Component {
   /// Lifts the rest freeze when the race starts or resumes.
   void OnStartLevel();
   void SetPause(bool paused);
-  void OnPressedDownLeft();
-  void OnReleasedUpLeft();
-  void OnPressedDownRight();
-  void OnReleasedUpRight();
+  // The left pedal is the brake, the right one the gas.
+  void OnPressedDownLeft() { Press(BRAKE, true); }
+  void OnReleasedUpLeft() { Press(BRAKE, false); }
+  void OnPressedDownRight() { Press(GAS, true); }
+  void OnReleasedUpRight() { Press(GAS, false); }
   void UpdateGroundedCollisionByWheels();
   void UpdateGroundedCollisionByVehicleBody(bool vehicleOnGround);
   void Die();
@@ -104,7 +106,6 @@ class PlayerController : public engine::Component {
   void EngineMute(bool muted);
 
   engine::Vector2 VehicleVelocity() const;
-  engine::GameObject* CarGroup() const { return carGroup; }
   const VehicleGraphics& Graphics() const { return vehicleGraphics; }
   bool IsALive() const { return isALive; }
   bool IsMove() const { return isMove; }
@@ -112,28 +113,36 @@ class PlayerController : public engine::Component {
   bool IsGrounded() const { return isGrounded; }
   float MaxSpeed() const { return maxSpeed; }
   int VehicleMaxDistance() const { return vehicleMaxDistance; }
+  const VehicleEngineSound& EngineSound() const { return engineSound; }
+  const VehicleFlipCounter& Flips() const { return flips; }
 
-  // Read by tests and the sandbox's readout.
-  float Speed() const { return speed; }
+  // What the autopilot models the car's flight with.
   float Torque() const { return torque; }
-  float BreakingForce() const { return breakingForce; }
   float MaxAngularVelocity() const { return maxAngularVelocity; }
   bool CanRotate() const { return canRotate; }
   bool CanGravityScale() const { return canGravityScale; }
-  bool IsPaused() const { return isPaused; }
-  int ForwardCountRotation() const { return forwardCountRotation; }
-  int BackCountRotation() const { return backCountRotation; }
-  float RotationAngle() const { return rotationAngle; }
-  engine::AudioSource* EngineAudioSource() const { return engineAudioSource; }
-  engine::AudioSource* OtherAudioSource() const { return otherAudioSource; }
-  float DefaultEngineVolume() const { return defaultEngineVolume; }
-  float EngineSoundStartingStep() const { return engineSoundStartingStep; }
-  float EngineSoundEndingStep() const { return engineSoundEndingStep; }
+  int ForwardCountRotation() const { return flips.ForwardCountRotation(); }
+  int BackCountRotation() const { return flips.BackCountRotation(); }
 
  private:
+  enum EPedal { GAS, BRAKE };
+  /// What one pedal does: the flag that holds it down, the events it raises on the ground
+  /// and in the air, and whether it drives when pressed on the ground (the other slows
+  /// the car down).
+  struct PedalRole {
+    bool PlayerController::*isTap;
+    engine::Event<bool> PlayerController::*onGroundPressed;
+    engine::Event<bool> PlayerController::*onAirPressed;
+    bool drives;
+  };
+  static const PedalRole kPedals[2];
+
   void CreateSoundSources();
-  void SetupEngineSound(EVehicleType type);
+  void Press(EPedal pedal, bool down);
+  void Engage(EPedal pedal);
+  void AnnouncePedals(bool grounded);
   void ReleasePedals();
+  void Idle();
   void StopMoving();
   bool IsVehicleMoving() const;
   bool PedalsLocked() const;
@@ -145,10 +154,8 @@ class PlayerController : public engine::Component {
   void AirControl();
   void RampGravity();
   void SpinWheels();
-  void TrackFlips();
   void DetectFall(engine::Vector2 velocity);
   float CurrentAngle() const;
-  void ResetFlips();
 
   void DecideGroundedState();
   void StopTakeOffRoutine();
@@ -162,8 +169,6 @@ class PlayerController : public engine::Component {
                                 float secondDuration, float exitAngle, engine::Vector2 exitDirection);
   void HoldStill(int32_t constraints);
 
-  void EngineSound(bool play);
-  void UpdateEngineFade();
   void PlayOtherSound(const char* preset);
 
   bool isALive = true;
@@ -199,18 +204,9 @@ class PlayerController : public engine::Component {
   engine::RoutineHandle landingRoutine;
   bool hasEntity = false;
   VehicleEntity vehicleEntity;
-  engine::AudioSource* engineAudioSource = nullptr;
+  VehicleEngineSound engineSound;
   engine::AudioSource* otherAudioSource = nullptr;
-  float defaultEngineVolume = 0.f;
-  float engineSoundStartingStep = ENGINE_SOUND_STARTING_DEFAULT_STEP;
-  float engineSoundEndingStep = ENGINE_SOUND_ENDING_DEFAULT_STEP;
-  bool isEngineSoundStarting = false;
-  bool isEngineSoundEnding = false;
-  float rotationAngle = 0.f;
-  float prevRotationAngle = 0.f;
-  float angleDelta = 0.f;
-  int forwardCountRotation = 0;
-  int backCountRotation = 0;
+  VehicleFlipCounter flips;
   engine::Vector2 vehicleVelocityDrivingIntoPortal;
 };
 

@@ -23,12 +23,6 @@ using game::PlayerController;
 
 namespace {
 
-game::VehicleEntity Floating() {
-  game::VehicleEntity e = TestEntity();
-  e.GravityScale = 0.f;
-  return e;
-}
-
 // Counts what the car raises.
 struct Recorder {
   std::vector<int> forward, back, hudSpeed, distance;
@@ -79,7 +73,7 @@ class VehicleFlipTest : public ::testing::TestWithParam<FlipCase> {};
 TEST_P(VehicleFlipTest, FlipsAreCountedPerFlightAndReportedAtLanding) {
   const FlipCase& c = GetParam();
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   TakeOff(w, car);
   Recorder r(car.player);
   for (float t : c.turns) Turn(w, car, t);
@@ -89,7 +83,7 @@ TEST_P(VehicleFlipTest, FlipsAreCountedPerFlightAndReportedAtLanding) {
   EXPECT_EQ(r.forward, c.forward);
   EXPECT_EQ(r.back, c.back);
   EXPECT_EQ(r.both, c.both);
-  EXPECT_EQ(car.player->ForwardCountRotation() + car.player->BackCountRotation(), 0);
+  EXPECT_EQ(car.player->Flips().ForwardCountRotation() + car.player->Flips().BackCountRotation(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,16 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VehicleDrivingTest, DeathInFlightClearsTheFlipsAndReportsNothing) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   TakeOff(w, car);
   Recorder r(car.player);
   Turn(w, car, -300.f);
-  EXPECT_EQ(car.player->ForwardCountRotation(), 1);
+  EXPECT_EQ(car.player->Flips().ForwardCountRotation(), 1);
   car.player->Die();
   car.SetWheelsGrounded(true);
   w.Seconds(0.5);
   EXPECT_TRUE(r.forward.empty());
-  EXPECT_EQ(car.player->ForwardCountRotation(), 0);
+  EXPECT_EQ(car.player->Flips().ForwardCountRotation(), 0);
   EXPECT_EQ(r.touched, 0);
 }
 
@@ -127,7 +121,7 @@ class VehicleHopTest : public ::testing::TestWithParam<HopCase> {};
 TEST_P(VehicleHopTest, AHopConfirmsAFlightOnlyAfterTheRotateDelay) {
   const HopCase& c = GetParam();
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   car.SetWheelsGrounded(true);
   w.Seconds(0.4);
   Recorder r(car.player);
@@ -148,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(AirTimes, VehicleHopTest,
 
 TEST(VehicleDrivingTest, LeavingTheGroundAgainWithinTheTouchedGroundDelayReportsThePreviousFlight) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   TakeOff(w, car);
   Recorder r(car.player);
   Turn(w, car, -300.f);
@@ -164,7 +158,7 @@ TEST(VehicleDrivingTest, LeavingTheGroundAgainWithinTheTouchedGroundDelayReports
 
 TEST(VehicleDrivingTest, TheGravityRampGrowsInALongFlightAndTheLandingPutsItBack) {
   World w;
-  game::VehicleEntity e = Floating();
+  game::VehicleEntity e = FloatingEntity();
   e.GravityScale = 1.f;
   TestCar car = MakeCar({0.f, 500.f}, e);
   car.SetWheelsGrounded(false);
@@ -248,7 +242,7 @@ class VehiclePortalTest : public ::testing::TestWithParam<PortalCase> {};
 
 TEST_P(VehiclePortalTest, TheCarLeavesAnExitAlongItsAxisAtLeast25UnitsPerSecond) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   Recorder r(car.player);
   car.body->SetVelocity({GetParam().speedIn, 0.f});
   engine::GameObject* exit = engine::GameObject::Create("Exit");
@@ -290,7 +284,7 @@ TEST(VehicleDrivingTest, UnpausingDuringThePreStartRestLiftsTheRestFreeze) {
 
 TEST(VehicleDrivingTest, PauseKeepsTheMotionAndGivesItBack) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   car.body->SetVelocity({7.f, 2.f});
   car.body->SetAngularVelocity(45.f);
   car.player->SetPause(true);
@@ -305,7 +299,7 @@ TEST(VehicleDrivingTest, PauseKeepsTheMotionAndGivesItBack) {
 
 TEST(VehicleDrivingTest, DeathLetsTheWheelsFlyAndAResetPutsThemBack) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   car.body->SetVelocity({6.f, 0.f});
   car.player->Die();
   EXPECT_FALSE(car.player->IsALive());
@@ -332,7 +326,7 @@ TEST(VehicleDrivingTest, DeathLetsTheWheelsFlyAndAResetPutsThemBack) {
 
 TEST(VehicleDrivingTest, AWheelIsHeldInItsSlotSidewaysButMayMoveAlongTheBodysVerticalAxis) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   game::WheelController* wheel = car.wheels[0];
   wheel->transform().SetLocalPosition({wheel->StartPosition().x + 0.3f, -0.2f, 0.f});
   w.Steps(1);
@@ -370,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(Portal, VehicleRoofTest, ::testing::Values(RoofCase{fal
 
 TEST(VehicleDrivingTest, ACarOnItsSideWithOnlyTheBodyOnTheGroundCountsAsGrounded) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   car.bodyContacts->UpdateGroundedCollision(true);
   EXPECT_TRUE(car.player->IsGrounded());
   car.bodyContacts->UpdateGroundedCollision(false);
@@ -397,7 +391,7 @@ class VehicleTriggerTest : public ::testing::TestWithParam<TriggerCase> {};
 TEST_P(VehicleTriggerTest, TriggersActByTheirTag) {
   const TriggerCase& c = GetParam();
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   w.track.car = car.player;
   w.track.crossed = c.crossed;
   Recorder r(car.player);
@@ -423,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VehicleDrivingTest, TheHudSpeedStopsAtMaxSpeedAndDistanceRoundsHalvesToEven) {
   World w;
-  TestCar car = MakeCar({0.f, 5.f}, Floating());
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
   car.player->ResetPlayer({0.f, 5.f, 0.f});
   Recorder r(car.player);
   car.body->SetVelocity({40.f, 0.f});
@@ -460,14 +454,15 @@ TEST_P(VehicleEngineFadeTest, TheEngineFadesByStepsThatFollowItsVolume) {
     volume = c.volume;
     return true;
   });
-  game::VehicleEntity e = Floating();
+  game::VehicleEntity e = FloatingEntity();
   e.Type = game::EVehicleType::SMALL_CAR;
   TestCar car = MakeCar({0.f, 5.f}, e);
   game::VehicleSounds::SetEngineLoader(nullptr);
-  EXPECT_FLOAT_EQ(car.player->DefaultEngineVolume(), c.volume);
-  EXPECT_FLOAT_EQ(car.player->EngineSoundStartingStep(), c.in);
-  EXPECT_FLOAT_EQ(car.player->EngineSoundEndingStep(), c.out);
-  EXPECT_FLOAT_EQ(car.player->EngineAudioSource()->volume, 0.f);
+  const game::VehicleEngineSound& sound = car.player->EngineSound();
+  EXPECT_FLOAT_EQ(sound.DefaultVolume(), c.volume);
+  EXPECT_FLOAT_EQ(sound.StartingStep(), c.in);
+  EXPECT_FLOAT_EQ(sound.EndingStep(), c.out);
+  EXPECT_FLOAT_EQ(sound.Source()->volume, 0.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, VehicleEngineFadeTest,
@@ -484,10 +479,8 @@ TEST(VehicleDrivingTest, SetupScalesForcesSpeedsAndDragsButNotMassOrGravity) {
   e.AngularDrag = 2.f;
   e.GravityScale = 1.3f;
   TestCar car = MakeCar({0.f, 5.f}, e);
-  EXPECT_FLOAT_EQ(car.player->Speed(), 60.f);
   EXPECT_FLOAT_EQ(car.player->MaxSpeed(), 9.f);
   EXPECT_FLOAT_EQ(car.player->Torque(), 20.f);
-  EXPECT_FLOAT_EQ(car.player->BreakingForce(), 0.25f);
   EXPECT_FLOAT_EQ(car.player->MaxAngularVelocity(), 150.f);
   EXPECT_FLOAT_EQ(car.body->mass(), 8.f);
   EXPECT_FLOAT_EQ(car.body->linearDrag(), 0.2f);
@@ -496,6 +489,28 @@ TEST(VehicleDrivingTest, SetupScalesForcesSpeedsAndDragsButNotMassOrGravity) {
   EXPECT_FLOAT_EQ(car.wheels[1]->CircleCollider()->material().friction, 0.5f);
   car.player->ResetPlayer({0.f, 5.f, 0.f});
   EXPECT_FLOAT_EQ(car.body->gravityScale(), 1.3f);
+}
+
+// On frictionless ground without drag, at half the track scale: the gas pushes with half
+// the acceleration force, the brake takes half the breaking force off per step.
+TEST(VehicleDrivingTest, TheTrackScaleReachesTheGasAndTheBrake) {
+  World w;
+  game::ConstantsData k = VehicleConstants();
+  k.VehicleTrackScale = 0.5f;
+  game::GlobalConstantsController::SetConstants(k);
+  MakeGround(0.f, 4000.f, 0.f);
+  TestCar car = MakeCar({0.f, 0.36f});
+  w.Seconds(0.5);
+  ASSERT_TRUE(car.player->IsGrounded());
+  car.body->SetVelocity({4.f, 0.f});
+  car.player->OnPressedDownRight();
+  w.Steps(5);
+  EXPECT_NEAR(car.body->velocity().x - 4.f, 0.5f * 120.f / 8.f * 5 * kStep, 0.05f);
+  car.player->OnReleasedUpRight();
+  const float before = car.body->velocity().x;
+  car.player->OnPressedDownLeft();
+  w.Steps(1);
+  EXPECT_NEAR(before - car.body->velocity().x, 0.5f * 0.5f, 0.01f);
 }
 
 }  // namespace

@@ -74,11 +74,13 @@ class VehicleEngineLoopTest : public VehicleHooksTest, public ::testing::WithPar
 TEST_P(VehicleEngineLoopTest, TheEngineLoopAndTheStartSoundComeFromTheSoundCatalogue) {
   PlayerController* p = Spawn(GetParam().vehicleId);
   ASSERT_NE(p, nullptr);
-  ASSERT_NE(p->EngineAudioSource(), nullptr);
-  EXPECT_TRUE(IsClipOf(p->EngineAudioSource()->clip, GetParam().preset)) << GetParam().preset;
-  EXPECT_TRUE(p->EngineAudioSource()->loop);
-  EXPECT_GT(p->DefaultEngineVolume(), 0.f) << "the variant's volume is the loop's full volume";
-  EXPECT_TRUE(IsClipOf(p->OtherAudioSource()->clip, game::VehicleSounds::START_CAR)) << "placed at the start";
+  const engine::AudioSource* loop = p->EngineSound().Source();
+  ASSERT_NE(loop, nullptr);
+  EXPECT_TRUE(IsClipOf(loop->clip, GetParam().preset)) << GetParam().preset;
+  EXPECT_TRUE(loop->loop);
+  EXPECT_GT(p->EngineSound().DefaultVolume(), 0.f) << "the variant's volume is the loop's full volume";
+  ASSERT_NE(SoundSource(p, 1), nullptr);
+  EXPECT_TRUE(IsClipOf(SoundSource(p, 1)->clip, game::VehicleSounds::START_CAR)) << "placed at the start";
 }
 
 TEST_F(VehicleHooksTest, TheCrashPlaysUnlessSoundsAreMuted) {
@@ -90,7 +92,8 @@ TEST_F(VehicleHooksTest, TheCrashPlaysUnlessSoundsAreMuted) {
     ASSERT_NE(p, nullptr);
     world.track.car = p;
     world.track.PlayerDied();
-    EXPECT_EQ(IsClipOf(p->OtherAudioSource()->clip, game::VehicleSounds::VEHICLE_CRASH), !muted);
+    ASSERT_NE(SoundSource(p, 1), nullptr);
+    EXPECT_EQ(IsClipOf(SoundSource(p, 1)->clip, game::VehicleSounds::VEHICLE_CRASH), !muted);
     world.track.crashed = false;
   }
   game::GlobalAudioController::AreSoundsMuted(false);

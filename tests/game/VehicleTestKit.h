@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -78,6 +79,13 @@ inline game::VehicleEntity TestEntity() {
   return e;
 }
 
+/// The test car without gravity, so it floats where it is put.
+inline game::VehicleEntity FloatingEntity() {
+  game::VehicleEntity e = TestEntity();
+  e.GravityScale = 0.f;
+  return e;
+}
+
 /// A car of a box body on two wheels at x = ±0.8, its wheel centres at the root's height.
 struct TestCar {
   engine::GameObject* root = nullptr;
@@ -128,6 +136,16 @@ inline TestCar MakeCar(engine::Vector3 at, const game::VehicleEntity& entity = T
   t.player->SetupPlayer(&entity, nullptr, nullptr);
   t.player->ResetPlayer(at);  // as the race does after every set-up
   return t;
+}
+
+/// The sources the car made on its "Sounds" child: 0 the engine loop, 1 the one-shots.
+inline engine::AudioSource* SoundSource(const game::PlayerController* p, size_t index) {
+  for (const auto& child : p->transform().children()) {
+    if (child->name() != "Sounds") continue;
+    auto sources = child->GetComponents<engine::AudioSource>();
+    return index < sources.size() ? sources[index] : nullptr;
+  }
+  return nullptr;
 }
 
 /// A one-sided ground line tagged "Ground" from x = -halfWidth to +halfWidth at height y.
