@@ -1,6 +1,8 @@
 #include "game/race/TrackController.h"
 
-#include <cstdio>
+#include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -15,13 +17,13 @@
 #include "game/common/GlobalConstantsController.h"
 #include "game/common/GameFlow.h"
 #include "game/race/BaseTrackStrategy.h"
+#include "game/race/RaceLog.h"
 #include "game/race/TrackGoalsLink.h"
 #include "game/race/TrackRecorderLink.h"
 #include "game/terrain/BackgroundScrollController.h"
 #include "game/track_objects/EndTrackFlag.h"
 #include "game/track_objects/StartPlayerPositionObject.h"
 #include "game/track_objects/StartingTrafficLight.h"
-#include "game/track_objects/TrackCheckpoint.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackCameraController.h"
 
@@ -31,7 +33,7 @@ RIDGELINE_COMPONENT(TrackController);
 
 namespace {
 
-const GameLog& Logger() { return GameLog::GetLogger<TrackController>(); }
+const GameLog& Logger() { return RaceLog(); }
 
 template <class T>
 void FindRoot(T*& field, const engine::GameObject& self, const char* path) {
@@ -39,17 +41,33 @@ void FindRoot(T*& field, const engine::GameObject& self, const char* path) {
   if (engine::GameObject* go = self.scene()->Find(path)) field = go->GetComponent<T>();
 }
 
-std::string Seconds(TrackController::TimeSpan time) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(time.count()) / 1000.0);
-  return text;
-}
+/// The class that declares a member function.
+template <class>
+struct MemberOf;
+template <class R, class C, class... A>
+struct MemberOf<R (C::*)(A...)> {
+  using type = C;
+};
 
 }  // namespace
+
+template <class Part>
+Part& TrackController::PartOf() {
+  if constexpr (std::is_same_v<Part, TrackPickups>) return pickups;
+  else if constexpr (std::is_same_v<Part, TrackRespawn>) return respawn;
+  else return *this;
+}
+
+template <auto Method, class... Args>
+void TrackController::OnInstance(Args&&... args) {
+  using Part = typename MemberOf<decltype(Method)>::type;
+  if (instance) std::invoke(Method, instance->PartOf<Part>(), std::forward<Args>(args)...);
+}
 
 TrackController::TrackController() {
   stateView.owner = this;
   runView.owner = this;
+  objectsView.owner = this;
 }
 
 TrackController::~TrackController() = default;
@@ -67,6 +85,7 @@ void TrackController::Fields(engine::FieldVisitor& v) {
 void TrackController::Awake() {
   instance = this;
   TrackState::SetCurrent(&stateView);
+  TrackObjectsRace::SetCurrent(&objectsView);
   Player::SetTrackRun(&runView);
 }
 
@@ -75,6 +94,7 @@ void TrackController::OnDestroy() {
   if (playerCar) playerCar->onVehicleDestroyed.RemoveAll(this);
   playerCar = nullptr;
   TrackState::ClearCurrent(&stateView);
+  TrackObjectsRace::ClearCurrent(&objectsView);
   if (Player::TrackRun() == &runView) Player::SetTrackRun(nullptr);
   if (instance == this) {
     instance = nullptr;
@@ -88,13 +108,6 @@ ITrackGoals* TrackController::Goals() const { return TrackGoalsLink::Current(); 
 int TrackController::CurrentTrackId() const {
   const TrackEntity* track = GameFlow::CurrentTrack();
   return track ? track->Id : 0;
-}
-
-void TrackController::Report(const std::string& event, int levelId) const {
-  std::string line = "Analytics event: ";
-  line.append(event);
-  if (levelId != 0) line.append(" LevelID=").append(std::to_string(levelId));
-  Logger().Info(line);
 }
 
 void TrackController::ResolveSceneReferences() {
@@ -115,33 +128,30 @@ void TrackController::ResolveSceneReferences() {
 
 bool TrackController::Create(BaseTrackStrategy* strategy) {
   if (!instance) return false;
-  TrackController& self = *instance;
-  if (self.isInitialized) return true;
-  self.isInitialized = true;
-  self.trackStrategy = strategy;
-  self.ResolveSceneReferences();
-  const int id = self.CurrentTrackId();
-  self.isGeneratedTrack = TrackAssets::IsGeneratedTrack(id);
-  self.isSimpleTrack = !self.isGeneratedTrack;
-  if (self.startPlayerPositionMarker) self.startPlayerPositionMarker->ResetMarker();
-  self.SetupVehicle(id);
+  if (!instance->isInitialized) instance->Build(strategy);
+  return true;
+}
+
+void TrackController::Build(BaseTrackStrategy* strategy) {
+  isInitialized = true;
+  trackStrategy = strategy;
+  ResolveSceneReferences();
+  const int id = CurrentTrackId();
+  isGeneratedTrack = TrackAssets::IsGeneratedTrack(id);
+  isSimpleTrack = !isGeneratedTrack;
+  if (startPlayerPositionMarker) startPlayerPositionMarker->ResetMarker();
+  SetupVehicle(id);
   Logger().Info("Track created: " + TrackRecorderLink::LevelName(id));
   onTrackCreated();
   if (strategy) strategy->CreateTrack();
-  if (TrackAssets::IsTutorialPackTrack(id)) self.Report("Started tutorial level", id);
-  self.Report("Started level", id);
-  if (ITrackGoals* goals = self.Goals()) {
-    const Player* player = Player::Current();
-    goals->Setup(id, player ? player->VehicleId() : 0, self.playerCar);
-  }
-  self.restartCheckpoint = nullptr;
-  self.collectedSoftCurrencyAmount = self.respawnOfferAmount = self.playerDeathAmount = 0;
-  self.restartsAmount = self.respawnByCoinsAmount = self.respawnAmount = 0;
+  if (TrackAssets::IsTutorialPackTrack(id)) ReportRaceEvent("Started tutorial level", id);
+  ReportRaceEvent("Started level", id);
+  SetupGoals(id);
+  ResetCounters();
   if (strategy) strategy->ResetCheckpoints();
-  self.RebuildMarkers();
+  RebuildMarkers();
   onTrackCompletelyCreated();
-  self.PrepareTrack();
-  return true;
+  PrepareTrack();
 }
 
 void TrackController::SetupVehicle(int trackId) {
@@ -179,6 +189,19 @@ void TrackController::SetupVehicle(int trackId) {
 
 void TrackController::OnVehicleDestroyed() { playerCar = nullptr; }
 
+void TrackController::SetupGoals(int trackId) {
+  ITrackGoals* goals = Goals();
+  if (!goals) return;
+  const Player* player = Player::Current();
+  goals->Setup(trackId, player ? player->VehicleId() : 0, playerCar);
+}
+
+void TrackController::ResetCounters() {
+  respawn.Reset();
+  pickups.Reset();
+  playerDeathAmount = restartsAmount = 0;
+}
+
 void TrackController::RebuildMarkers() {
   if (!trackStrategy || !startPlayerPositionMarker || !trackFinishPositionMarker) return;
   MarkersList.clear();
@@ -187,28 +210,30 @@ void TrackController::RebuildMarkers() {
   MarkersList.push_back(&trackFinishPositionMarker->transform());
 }
 
-// The car lets go of its pedals whenever the stored touches are dropped (reset, pause).
-void TrackController::ClearTouches() {
-  gasHeld = brakeHeld = false;
-  pedals.Clear();
-}
-
 void TrackController::ClearRaceFlags() {
   isPlayerCrossFinishLine = isTrackFinished = isHintShowing = isPlayerCrashed = false;
-  ClearTouches();
-  restartCheckpoint = nullptr;
+  pedals.Clear();
+  respawn.ForgetCheckpoint();
+}
+
+engine::Vector3 TrackController::StartPosition() {
+  return startPlayerPositionMarker ? startPlayerPositionMarker->GetTransform()->position() : engine::Vector3{};
+}
+
+// The car appears again: its position is asked only when there is a car to place.
+void TrackController::ResetScene(const std::function<engine::Vector3()>& carPosition) {
+  PlayAmbient();
+  if (startPlayerPositionMarker) startPlayerPositionMarker->ShowVehicleAppearanceEffect();
+  if (playerCar) playerCar->ResetPlayer(carPosition());
+  if (trackCamera) trackCamera->ResetCamera();
+  if (backgroundScroll) backgroundScroll->ResetObject();
 }
 
 void TrackController::PrepareTrack() {
-  PlayAmbient();
-  if (startPlayerPositionMarker) startPlayerPositionMarker->ShowVehicleAppearanceEffect();
-  if (playerCar) {
+  ResetScene([this] {
     if (trackStrategy) trackStrategy->ResetCheckpoints();
-    playerCar->ResetPlayer(startPlayerPositionMarker ? startPlayerPositionMarker->GetTransform()->position()
-                                                     : engine::Vector3{});
-  }
-  if (trackCamera) trackCamera->ResetCamera();
-  if (backgroundScroll) backgroundScroll->ResetObject();
+    return StartPosition();
+  });
   if (ITrackGoals* goals = Goals()) goals->ResetCounters();
   ClearRaceFlags();
   // A restart during the fireworks must never complete that finish.
@@ -245,11 +270,9 @@ void TrackController::StartCountdown() {
   startingTrafficLight->ActionObject();
 }
 
-void TrackController::StartLevel() {
-  if (instance) instance->DoStartLevel();
-}
+void TrackController::StartLevel() { OnInstance<&TrackController::BeginRace>(); }
 
-void TrackController::DoStartLevel() {
+void TrackController::BeginRace() {
   isTrackStarted = true;
   isPlayerCrossFinishLine = isTrackFinished = false;
   if (trackStrategy) trackStrategy->ResetCalcTrackTimer();
@@ -270,36 +293,14 @@ void TrackController::Update() {
   if (!playerCar || isPlayerCrashed || !isTrackStarted || GameFlow::IsLockedDrivingControl() ||
       isHintShowing || isPaused)
     return;
-  ReadPedals();
-}
-
-void TrackController::PressLeft(bool down) {
-  brakeHeld = down;
-  if (down) playerCar->OnPressedDownLeft();
-  else playerCar->OnReleasedUpLeft();
-}
-
-void TrackController::PressRight(bool down) {
-  gasHeld = down;
-  if (down) playerCar->OnPressedDownRight();
-  else playerCar->OnReleasedUpRight();
-}
-
-void TrackController::ReadPedals() {
-  const auto& current = engine::Input::touches();
-  pedals.Read(current, static_cast<float>(engine::Screen::width()), [this](bool left, bool down) {
-    left ? PressLeft(down) : PressRight(down);
-  });
-  if (current.empty()) gasHeld = brakeHeld = false;
+  pedals.Read(engine::Input::touches(), static_cast<float>(engine::Screen::width()), *playerCar);
 }
 
 // ---- death, restart, respawn ----
 
-void TrackController::PlayerDied() {
-  if (instance) instance->DoPlayerDied();
-}
+void TrackController::PlayerDied() { OnInstance<&TrackController::Crash>(); }
 
-void TrackController::DoPlayerDied() {
+void TrackController::Crash() {
   // After the line the car rides out the fireworks; a late roof touch is not a death.
   if (isTrackFinished || isPlayerCrossFinishLine) return;
   StopAmbient();
@@ -314,11 +315,9 @@ void TrackController::DoPlayerDied() {
   onPlayerDead();
 }
 
-void TrackController::RestartTrack() {
-  if (instance) instance->DoRestartTrack();
-}
+void TrackController::RestartTrack() { OnInstance<&TrackController::Restart>(); }
 
-void TrackController::DoRestartTrack() {
+void TrackController::Restart() {
   if (trackStrategy) trackStrategy->RestartTrack();
   ++restartsAmount;
   Logger().Info("Track restarted");
@@ -326,17 +325,13 @@ void TrackController::DoRestartTrack() {
 }
 
 void TrackController::RespawnTrack(ETrackRespawnType respawnType) {
-  if (instance) instance->DoRespawnTrack(respawnType);
+  OnInstance<&TrackController::Respawn>(respawnType);
 }
 
-void TrackController::DoRespawnTrack(ETrackRespawnType respawnType) {
+void TrackController::Respawn(ETrackRespawnType respawnType) {
   if (trackStrategy) trackStrategy->RestartTrack();
   ++restartsAmount;
-  ++respawnAmount;
-  if (respawnType == ETrackRespawnType::COINS) ++respawnByCoinsAmount;
-  if (!TrackAssets::IsTutorialPackTrack(CurrentTrackId()))
-    if (Player* player = Player::Current()) player->AddStatsRespawnTrack();
-  Logger().Info(restartCheckpoint ? "Respawn at the checkpoint" : "Respawn at the start");
+  respawn.CountRespawn(respawnType, CurrentTrackId());
   PrepareRespawn();
   isTrackStarted = false;
   ClearRaceFlags();
@@ -344,67 +339,39 @@ void TrackController::DoRespawnTrack(ETrackRespawnType respawnType) {
 }
 
 void TrackController::PrepareRespawn() {
-  PlayAmbient();
-  if (startPlayerPositionMarker) startPlayerPositionMarker->ShowVehicleAppearanceEffect();
-  if (playerCar) {
-    engine::Vector3 at;
-    if (restartCheckpoint) {
-      at = restartCheckpoint->GetPosition();
-    } else {
-      if (trackStrategy) trackStrategy->ResetCheckpoints();
-      if (startPlayerPositionMarker) at = startPlayerPositionMarker->GetTransform()->position();
-    }
-    playerCar->ResetPlayer(at);
-  }
-  if (trackCamera) trackCamera->ResetCamera();
-  if (backgroundScroll) backgroundScroll->ResetObject();
+  ResetScene([this] { return respawn.RespawnPosition(startPlayerPositionMarker); });
   if (trackFinishPositionMarker) trackFinishPositionMarker->ResetObject();
 }
 
-void TrackController::TrackHUDisReadyToRespawn() {
-  if (instance) instance->DoResumeAfterRespawn();
-}
+void TrackController::TrackHUDisReadyToRespawn() { OnInstance<&TrackController::ResumeAfterRespawn>(); }
 
-void TrackController::DoResumeAfterRespawn() {
+void TrackController::ResumeAfterRespawn() {
   isTrackStarted = true;
-  if (trackStrategy) trackStrategy->SetCheckpointTrackTimer();
+  respawn.ResumeTimer();
   if (playerCar) playerCar->OnStartLevel();
   Logger().Info("Track resumed after the respawn");
   onTrackStartedAfterRespawn();
 }
 
 void TrackController::SaveCheckpoint(TrackCheckpoint* checkpoint) {
-  if (instance) instance->DoSaveCheckpoint(checkpoint);
+  OnInstance<&TrackRespawn::SaveCheckpoint>(checkpoint);
 }
 
-void TrackController::DoSaveCheckpoint(TrackCheckpoint* checkpoint) {
-  restartCheckpoint = checkpoint;
-  if (trackStrategy) trackStrategy->SaveCheckpointTrackTimer();
-  Logger().Info("Checkpoint saved at " + Seconds(GetTrackTime()));
-  Report("Track checkpoint was activated");
-}
-
-void TrackController::AddRespawnOffer() {
-  if (instance) ++instance->respawnOfferAmount;
-}
+void TrackController::AddRespawnOffer() { OnInstance<&TrackRespawn::AddRespawnOffer>(); }
 
 // ---- finish ----
 
-void TrackController::PlayerCrossFinishLine() {
-  if (instance) instance->DoPlayerCrossFinishLine();
-}
+void TrackController::PlayerCrossFinishLine() { OnInstance<&TrackController::CrossFinishLine>(); }
 
-void TrackController::DoPlayerCrossFinishLine() {
+void TrackController::CrossFinishLine() {
   isPlayerCrossFinishLine = true;
-  Logger().Info("Player crossed the finish line at " + Seconds(GetTrackTime()));
+  Logger().Info("Player crossed the finish line at " + RaceSeconds(GetTrackTime()));
   onPlayerCrossedFinishLine();
 }
 
-void TrackController::PlayerAchieveFinish() {
-  if (instance) instance->DoPlayerAchieveFinish();
-}
+void TrackController::PlayerAchieveFinish() { OnInstance<&TrackController::Finish>(); }
 
-void TrackController::DoPlayerAchieveFinish() {
+void TrackController::Finish() {
   StopAmbient();
   isTrackStarted = false;
   isTrackFinished = true;
@@ -413,7 +380,7 @@ void TrackController::DoPlayerAchieveFinish() {
     goals->SetTrackTime(GetTrackTime());
     goals->CheckGoalsAfterFinish();
   }
-  Logger().Info("Track finished in " + Seconds(GetTrackTime()));
+  Logger().Info("Track finished in " + RaceSeconds(GetTrackTime()));
   onTrackFinished();
 }
 
@@ -423,17 +390,15 @@ void TrackController::TrackCompletelyFinished() {
 
 // ---- pause and hints ----
 
-void TrackController::SetPause(bool paused) {
-  if (instance) instance->DoSetPause(paused);
-}
+void TrackController::SetPause(bool paused) { OnInstance<&TrackController::ApplyPause>(paused); }
 
-void TrackController::DoSetPause(bool paused) {
+void TrackController::ApplyPause(bool paused) {
   isPaused = paused;
   if (trackStrategy) trackStrategy->PauseProcessing(paused);
   if (playerCar) playerCar->SetPause(paused);
   if (!isTrackStarted && startingTrafficLight) startingTrafficLight->SetPauseObject(paused);
   onTrackPaused(paused);
-  ClearTouches();
+  pedals.Clear();
 }
 
 void TrackController::ShowTrackHint(ETrackHint hint) {
@@ -456,34 +421,30 @@ void TrackController::ShowTrackMessageHint(engine::Vector3 position, const std::
 // ---- pick-ups, portals, counters ----
 
 void TrackController::PickupSoftCurrency(int amount, engine::Vector3 position, const engine::Sprite& sprite) {
-  if (!instance) return;
-  instance->collectedSoftCurrencyAmount += amount;
-  if (Player* player = Player::Current()) player->AddSoftCurrency(amount, true);
-  Logger().Debug("Coin picked up: " + std::to_string(amount));
-  onPlayerGotSoftCurrency(sprite, position);
+  OnInstance<&TrackPickups::PickupSoftCurrency>(amount, position, sprite);
 }
 
 void TrackController::PickupCollectableObject(int amount, engine::Vector3 position, const engine::Sprite& sprite) {
-  if (!instance) return;
-  if (Player* player = Player::Current()) player->AddCollectableObject(amount, true);
-  Logger().Info("Collectable picked up: " + std::to_string(amount));
-  onPlayerGotCollectableObject(sprite, position);
+  OnInstance<&TrackPickups::PickupCollectableObject>(amount, position, sprite);
 }
+
+void TrackController::AddCollectedSoftCurrency(int n) { OnInstance<&TrackPickups::AddCollectedSoftCurrency>(n); }
 
 void TrackController::PlayerEnteredIntoPortal(engine::Vector3 innerPortalPosotion, engine::Vector3 exitPortalPosotion,
                                               const engine::Transform* portalEntrance,
                                               const engine::Transform* portalExit) {
-  if (!instance || !instance->playerCar) return;
-  instance->isPlayerInsidePortal = true;
-  instance->playerCar->MoveThroughPortal(innerPortalPosotion, exitPortalPosotion, portalEntrance, portalExit);
+  OnInstance<&TrackController::EnterPortal>(innerPortalPosotion, exitPortalPosotion, portalEntrance, portalExit);
+}
+
+void TrackController::EnterPortal(engine::Vector3 innerPortalPosotion, engine::Vector3 exitPortalPosotion,
+                                  const engine::Transform* portalEntrance, const engine::Transform* portalExit) {
+  if (!playerCar) return;
+  isPlayerInsidePortal = true;
+  playerCar->MoveThroughPortal(innerPortalPosotion, exitPortalPosotion, portalEntrance, portalExit);
 }
 
 void TrackController::PlayerExitedFromPortal() {
   if (instance && instance->playerCar) instance->isPlayerInsidePortal = false;
-}
-
-void TrackController::AddCollectedSoftCurrency(int n) {
-  if (instance) instance->collectedSoftCurrencyAmount += n;
 }
 
 void TrackController::AddTrackGoalsReward(int n) {

@@ -1,13 +1,14 @@
 // The race on one loaded track: spawns and sets up the car, has the strategy build the
-// track, runs the start hint and the starting light, turns touches into pedals, keeps
-// the race timer going through the strategy, and handles death, restart, respawn at a
-// checkpoint, the finish, pause, hints, portals and pick-ups. The hub where the car, the
-// track objects, goals, HUD, replays and profile meet. One per track scene (the class-
-// wide `instance`); every class-wide operation does nothing without it. Frame clock.
+// track, runs the start hint and the starting light, keeps the race timer going through
+// the strategy, and handles death, restart, the finish, pause, hints and portals. Its
+// parts: the pedals (TrackPedals), the pick-ups (TrackPickups), checkpoints and respawns
+// (TrackRespawn). The car, the profile and the track objects reach it through
+// ITrackState, ITrackRun and ITrackObjectsRace. One per track scene (the class-wide
+// `instance`); every class-wide operation does nothing without it. Frame clock.
 #pragma once
 
 #include <chrono>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@
 #include "engine/render/Sprite.h"
 #include "game/catalog/TrackAssets.h"
 #include "game/catalog/VehicleAssets.h"
-#include "game/common/PedalTouches.h"
 #include "game/profile/Player.h"
+#include "game/race/TrackPedals.h"
+#include "game/race/TrackPickups.h"
+#include "game/race/TrackRespawn.h"
+#include "game/track_objects/TrackObjectsRace.h"
 #include "game/vehicle/TrackState.h"
 
 namespace engine {
@@ -144,22 +148,22 @@ class TrackController : public engine::Component {
   static bool IsTrackFinished() { return instance && instance->isTrackFinished; }
   static int PlayerDeathAmount() { return instance ? instance->playerDeathAmount : 0; }
   static int PlayerRestartsAmount() { return instance ? instance->restartsAmount : 0; }
-  static int PlayerRespawnByCoinsAmount() { return instance ? instance->respawnByCoinsAmount : 0; }
-  static int PlayerRespawnAmount() { return instance ? instance->respawnAmount : 0; }
-  static int PlayerRespawnOfferAmount() { return instance ? instance->respawnOfferAmount : 0; }
-  static bool HasRestartCheckpoint() { return instance && instance->restartCheckpoint; }
-  static int CollectedSoftCurrencyAmount() { return instance ? instance->collectedSoftCurrencyAmount : 0; }
+  static int PlayerRespawnByCoinsAmount() { return instance ? instance->respawn.RespawnByCoinsAmount() : 0; }
+  static int PlayerRespawnAmount() { return instance ? instance->respawn.RespawnAmount() : 0; }
+  static int PlayerRespawnOfferAmount() { return instance ? instance->respawn.RespawnOfferAmount() : 0; }
+  static bool HasRestartCheckpoint() { return RestartCheckpoint() != nullptr; }
+  static int CollectedSoftCurrencyAmount() { return instance ? instance->pickups.CollectedSoftCurrencyAmount() : 0; }
   static int TrackGoalsReward() { return instance ? instance->trackGoalsReward : 0; }
   static int PerformedTricksAmount() { return instance ? instance->performedTricksAmount : 0; }
   /// The strategy handed to Create (null before).
   static BaseTrackStrategy* Strategy() { return instance ? instance->trackStrategy : nullptr; }
-  static TrackCheckpoint* RestartCheckpoint() { return instance ? instance->restartCheckpoint : nullptr; }
+  static TrackCheckpoint* RestartCheckpoint() { return instance ? instance->respawn.RestartCheckpoint() : nullptr; }
   /// The pedals chosen by the touches of the last frame (tests, the track bot).
-  static bool IsGasHeld() { return instance && instance->gasHeld; }
-  static bool IsBrakeHeld() { return instance && instance->brakeHeld; }
+  static bool IsGasHeld() { return instance && instance->pedals.IsGasHeld(); }
+  static bool IsBrakeHeld() { return instance && instance->pedals.IsBrakeHeld(); }
 
  private:
-  // The car and the profile read the race through these.
+  // The car and the profile read the race through these, and the track objects report into it.
   struct StateView : ITrackState {
     TrackController* owner = nullptr;
     bool IsTrackStarted() const override { return owner->isTrackStarted; }
@@ -169,46 +173,74 @@ class TrackController : public engine::Component {
     bool IsPlayerCrashed() const override { return owner->isPlayerCrashed; }
     bool IsPaused() const override { return owner->isPaused; }
     bool IsSimpleTrack() const override { return owner->isSimpleTrack; }
-    void PlayerDied() override { owner->DoPlayerDied(); }
+    void PlayerDied() override { owner->Crash(); }
     void PlayerExitedFromPortal() override { owner->isPlayerInsidePortal = false; }
   };
   struct RunView : ITrackRun {
     TrackController* owner = nullptr;
     const TrackCompletedData* GetTrackCompletedData() const override;
-    bool HasRestartCheckpoint() const override { return owner->restartCheckpoint != nullptr; }
-    int CoinsRespawnAmount() const override { return owner->respawnByCoinsAmount; }
-    void RespawnOffered() override { ++owner->respawnOfferAmount; }
+    bool HasRestartCheckpoint() const override { return owner->respawn.RestartCheckpoint() != nullptr; }
+    int CoinsRespawnAmount() const override { return owner->respawn.RespawnByCoinsAmount(); }
+    void RespawnOffered() override { owner->respawn.AddRespawnOffer(); }
+  };
+  struct ObjectsView : ITrackObjectsRace {
+    TrackController* owner = nullptr;
+    void StartLevel() override { owner->BeginRace(); }
+    void StopLevel() override { owner->isTrackStarted = false; }
+    void PlayerCrossFinishLine() override { owner->CrossFinishLine(); }
+    void PlayerAchieveFinish() override { owner->Finish(); }
+    void SaveCheckpoint(TrackCheckpoint* checkpoint) override { owner->respawn.SaveCheckpoint(checkpoint); }
+    void PickupSoftCurrency(int amount, engine::Vector3 position, const engine::Sprite& sprite) override {
+      owner->pickups.PickupSoftCurrency(amount, position, sprite);
+    }
+    void PickupCollectableObject(int amount, engine::Vector3 position, const engine::Sprite& sprite) override {
+      owner->pickups.PickupCollectableObject(amount, position, sprite);
+    }
+    void PlayerEnteredIntoPortal(engine::Vector3 innerPortalPosotion, engine::Vector3 exitPortalPosotion,
+                                 const engine::Transform* portalEntrance, const engine::Transform* portalExit) override {
+      owner->EnterPortal(innerPortalPosotion, exitPortalPosotion, portalEntrance, portalExit);
+    }
   };
 
+  /// Runs `Method` (of the controller or of one of its parts) on the instance; nothing
+  /// without one. Each class-wide operation is one call of it.
+  template <auto Method, class... Args>
+  static void OnInstance(Args&&... args);
+  template <class Part>
+  Part& PartOf();
+
+  // ---- steps ----
+  void Build(BaseTrackStrategy* strategy);
   void ResolveSceneReferences();
   ITrackGoals* Goals() const;
   void SetupVehicle(int trackId);
+  void SetupGoals(int trackId);
+  void ResetCounters();
+  void RebuildMarkers();
+  void ResetScene(const std::function<engine::Vector3()>& carPosition);
+  engine::Vector3 StartPosition();
   void PrepareTrack();
   void PrepareRespawn();
   void ClearRaceFlags();
-  void RebuildMarkers();
   void StartCountdown();
-  void DoStartLevel();
-  void DoRestartTrack();
-  void DoRespawnTrack(ETrackRespawnType respawnType);
-  void DoResumeAfterRespawn();
-  void DoPlayerDied();
-  void DoPlayerCrossFinishLine();
-  void DoPlayerAchieveFinish();
-  void DoSetPause(bool paused);
-  void DoPickupSoftCurrency(int amount, engine::Vector3 position, const engine::Sprite& sprite);
-  void DoPickupCollectableObject(int amount, engine::Vector3 position, const engine::Sprite& sprite);
-  void DoSaveCheckpoint(TrackCheckpoint* checkpoint);
-  void ReadPedals();
-  void PressLeft(bool down);
-  void PressRight(bool down);
-  void ClearTouches();
   int CurrentTrackId() const;
-  void Report(const std::string& event, int levelId = 0) const;
   void OnVehicleDestroyed();
+
+  // ---- what the class-wide operations do on the instance ----
+  void BeginRace();
+  void Restart();
+  void Respawn(ETrackRespawnType respawnType);
+  void ResumeAfterRespawn();
+  void Crash();
+  void CrossFinishLine();
+  void Finish();
+  void ApplyPause(bool paused);
+  void EnterPortal(engine::Vector3 innerPortalPosotion, engine::Vector3 exitPortalPosotion,
+                   const engine::Transform* portalEntrance, const engine::Transform* portalExit);
 
   StateView stateView;
   RunView runView;
+  ObjectsView objectsView;
 
   BaseTrackStrategy* trackStrategy = nullptr;
   bool isInitialized = false;
@@ -226,17 +258,11 @@ class TrackController : public engine::Component {
   bool isTrackFinished = false;
   int playerDeathAmount = 0;
   int restartsAmount = 0;
-  int respawnByCoinsAmount = 0;
-  int respawnAmount = 0;
-  int respawnOfferAmount = 0;
-  bool gasHeld = false;
-  bool brakeHeld = false;
-  /// The touches seen so far and the last pedal a sliding finger chose.
-  PedalTouches pedals;
-  TrackCheckpoint* restartCheckpoint = nullptr;
-  int collectedSoftCurrencyAmount = 0;
   int trackGoalsReward = 0;
   int performedTricksAmount = 0;
+  TrackPedals pedals;
+  TrackPickups pickups{onPlayerGotSoftCurrency, onPlayerGotCollectableObject};
+  TrackRespawn respawn{trackStrategy};
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "game/audio/WindowsSounds.h"
-#include "game/race/TrackController.h"
+#include "game/track_objects/TrackObjectsRace.h"
 
 namespace game {
 
@@ -67,7 +67,7 @@ void SoftCurrencyTrackObject::Fields(engine::FieldVisitor& v) {
 }
 
 void SoftCurrencyTrackObject::OnCaughtObject() {
-  TrackController::PickupSoftCurrency(currencyAmount, transform().position(), SpriteOf(image));
+  TrackObjectsRace::PickupSoftCurrency(currencyAmount, transform().position(), SpriteOf(image));
   PlayOtherSound(WindowsSounds::PickupSoftCurrency());
 }
 
@@ -77,7 +77,7 @@ void CollectableTrackObject::Fields(engine::FieldVisitor& v) {
 }
 
 void CollectableTrackObject::OnCaughtObject() {
-  TrackController::PickupCollectableObject(amount, transform().position(), SpriteOf(image));
+  TrackObjectsRace::PickupCollectableObject(amount, transform().position(), SpriteOf(image));
   PlayOtherSound(WindowsSounds::PickupCollectableObject());
 }
 

@@ -1,5 +1,5 @@
 // Pick-ups: coins (soft currency) and collectables for the collectables chest. Each is a
-// trigger the car touches once; it reports to the track controller, flashes and hides
+// trigger the car touches once; it reports to the race, flashes and hides
 // until the strategy resets or shows it again. Frame clock (the flash runs on scaled time).
 #pragma once
 

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/WindowsSounds.h"
-#include "game/race/TrackController.h"
+#include "game/track_objects/TrackObjectsRace.h"
 
 namespace game {
 
@@ -35,7 +35,7 @@ void EndTrackFlag::StopFireworks() {
 
 void EndTrackFlag::OnResetObject() {
   SimpleDynamicTrackObject::OnResetObject();
-  TrackController::StopLevel();
+  TrackObjectsRace::StopLevel();
   StopFireworks();
   StopOtherSound();
   StopSequence();
@@ -44,7 +44,7 @@ void EndTrackFlag::OnResetObject() {
 void EndTrackFlag::OnActionObject() {
   // Every collider of the car enters the trigger; the first one starts the sequence.
   if (!IsActive() || isRunning) return;
-  TrackController::PlayerCrossFinishLine();
+  TrackObjectsRace::PlayerCrossFinishLine();
   PlayOtherSound(WindowsSounds::TrackFinishLine());
   isRunning = true;
   sequence = StartRoutine(FireworksRoutine());
@@ -61,7 +61,7 @@ engine::Routine EndTrackFlag::FireworksRoutine() {
     }
   }
   isRunning = false;
-  TrackController::PlayerAchieveFinish();
+  TrackObjectsRace::PlayerAchieveFinish();
 }
 
 void EndTrackFlag::OnShowingWinWindow() {

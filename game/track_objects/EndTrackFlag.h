@@ -1,4 +1,4 @@
-// The finish flag: touching it tells the track controller the line is crossed, then its
+// The finish flag: touching it tells the race the line is crossed, then its
 // fireworks go off one after another and the finish completes (PlayerAchieveFinish).
 // A reset stops the fireworks and the sequence, so a restart during them never finishes.
 // The sequence is a routine on scaled time.

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "game/audio/WindowsSounds.h"
 #include "game/common/GlobalConstantsController.h"
-#include "game/race/TrackController.h"
+#include "game/track_objects/TrackObjectsRace.h"
 
 namespace game {
 
@@ -56,7 +56,7 @@ void StartingTrafficLight::OnAwake() {
 
 void StartingTrafficLight::OnResetObject() {
   SimpleDynamicTrackObject::OnResetObject();
-  TrackController::StopLevel();
+  TrackObjectsRace::StopLevel();
   SetAllLamps(false);
   StopOtherSound();
   if (isCounting) StopRoutine(countdown);
@@ -86,7 +86,7 @@ engine::Routine StartingTrafficLight::CountdownRoutine() {
     ++lit;
   }
   isCounting = false;
-  TrackController::StartLevel();
+  TrackObjectsRace::StartLevel();
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/audio/WindowsSounds.h"
-#include "game/race/TrackController.h"
 #include "game/track_objects/StartingTrafficLight.h"
+#include "game/track_objects/TrackObjectsRace.h"
 
 namespace game {
 
@@ -39,7 +39,7 @@ void TrackCheckpoint::OnResetObject() {
 void TrackCheckpoint::OnActionObject() {
   if (!IsActive()) return;
   SetSigns(true);
-  TrackController::SaveCheckpoint(this);
+  TrackObjectsRace::SaveCheckpoint(this);
   PlayOtherSound(WindowsSounds::TrackActiveCheckpoint());
   DieObject();
 }

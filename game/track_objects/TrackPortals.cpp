@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
-#include "game/race/TrackController.h"
+#include "game/track_objects/TrackObjectsRace.h"
 #include "game/vehicle/PlayerController.h"
 
 namespace game {
@@ -49,7 +49,7 @@ void TrackPortalEntrance::MovePlayer() {
   const engine::Vector3 inner = innerPoint ? innerPoint->transform().position() : engine::Vector3{};
   const engine::Vector3 exit =
       portalExit->centerPosition ? portalExit->centerPosition->transform().position() : engine::Vector3{};
-  TrackController::PlayerEnteredIntoPortal(inner, exit, &transform(), &portalExit->transform());
+  TrackObjectsRace::PlayerEnteredIntoPortal(inner, exit, &transform(), &portalExit->transform());
 }
 
 void TrackPortalEntranceTrigger::Fields(engine::FieldVisitor& v) { v("portal", portal); }

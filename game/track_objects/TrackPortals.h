@@ -1,6 +1,6 @@
 // Portal pairs: an entrance with its inner point (where the car vanishes), an exit with
 // its centre (where it comes out, along the exit's x axis) and the trigger in front of
-// the entrance that starts the transit through the track controller. The layout looks
+// the entrance that starts the transit through the race. The layout looks
 // are hidden in play. No clock; the transit itself runs on the car.
 #pragma once
 
@@ -41,7 +41,7 @@ class TrackPortalEntrance : public engine::Component {
   /// ADDITIONAL_OFFSET_X, so the whole car has vanished when it reaches the point.
   void SetupPortal(const PlayerController* car);
   bool IsSetUp() const { return isSetUp; }
-  /// Asks the track controller to carry the car to the exit; nothing without an exit.
+  /// Asks the race to carry the car to the exit; nothing without an exit.
   void MovePlayer();
 
  private:

@@ -1,7 +1,8 @@
 // The objects of the start, the finish, the checkpoints, the pick-ups and the portals,
 // ticked at the fixed step around a track controller: each pick-up acts once until
 // reset, checkpoints save once, the starting light counts unpaused time only, the
-// finish flag's fireworks and what stops them, lamps, the start marker and portals.
+// finish flag's fireworks and what stops them, lamps, the start marker and portals; and
+// what each object reports to whichever race is registered, with no track controller.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "game/track_objects/TrackObjectsRace.h"
 #include "game/track_objects/TrackPortals.h"
 #include "tests/game/RaceTestKit.h"
 
@@ -283,6 +285,148 @@ TEST_F(PortalTest, TheInnerPointSitsHalfACarPastTheEntranceAndTheTriggerCarriesT
   EXPECT_FALSE(TrackController::IsPlayerInsidePortal());
   EXPECT_GT(Car()->transform().position().x, 79.f);
   EXPECT_TRUE(trigger->IsActive()) << "a portal trigger never dies";
+}
+
+// ---- what the objects report to the race ----
+
+/// Writes down every report of the track objects, in order.
+struct RecordingRace : game::ITrackObjectsRace {
+  std::vector<std::string> calls;
+  engine::Vector3 at;
+  const void* checkpoint = nullptr;
+  const engine::Transform* portalExit = nullptr;
+
+  void StartLevel() override { calls.push_back("StartLevel"); }
+  void StopLevel() override { calls.push_back("StopLevel"); }
+  void PlayerCrossFinishLine() override { calls.push_back("PlayerCrossFinishLine"); }
+  void PlayerAchieveFinish() override { calls.push_back("PlayerAchieveFinish"); }
+  void SaveCheckpoint(game::TrackCheckpoint* c) override {
+    calls.push_back("SaveCheckpoint");
+    checkpoint = c;
+  }
+  void PickupSoftCurrency(int amount, engine::Vector3 position, const engine::Sprite&) override {
+    calls.push_back("PickupSoftCurrency " + std::to_string(amount));
+    at = position;
+  }
+  void PickupCollectableObject(int amount, engine::Vector3 position, const engine::Sprite&) override {
+    calls.push_back("PickupCollectableObject " + std::to_string(amount));
+    at = position;
+  }
+  void PlayerEnteredIntoPortal(engine::Vector3, engine::Vector3 exitPortalPosotion, const engine::Transform*,
+                               const engine::Transform* exit) override {
+    calls.push_back("PlayerEnteredIntoPortal");
+    at = exitPortalPosotion;
+    portalExit = exit;
+  }
+};
+
+/// No track controller: the objects report to a recording race.
+class ObjectsReportTest : public RaceTest {
+ protected:
+  void SetUp() override {
+    RaceTest::SetUp();
+    game::TrackObjectsRace::SetCurrent(&race);
+  }
+  void TearDown() override {
+    game::TrackObjectsRace::ClearCurrent(&race);
+    RaceTest::TearDown();
+  }
+
+ public:
+  using RaceTest::Seconds;
+  RecordingRace race;
+};
+
+struct ReportCase {
+  const char* name;
+  /// Builds the object and acts on it; returns where its report says it happened.
+  std::function<engine::Vector3(ObjectsReportTest&)> act;
+  std::vector<std::string> calls;
+};
+
+class ObjectReportTest : public ObjectsReportTest, public testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ObjectReportTest, EachObjectReportsItsEventsToTheRegisteredRace) {
+  const engine::Vector3 expectedAt = GetParam().act(*this);
+  EXPECT_EQ(race.calls, GetParam().calls);
+  EXPECT_FLOAT_EQ(race.at.x, expectedAt.x);
+}
+
+engine::Vector3 TouchTwice(game::BaseTrackObject* object) {
+  object->ActionObject();
+  object->ActionObject();
+  return object->transform().position();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, ObjectReportTest,
+    testing::Values(
+        ReportCase{"Coin", [](ObjectsReportTest&) { return TouchTwice(MakeCoin({5.f, 1.f, 0.f}, nullptr, 3)); },
+                   {"PickupSoftCurrency 3"}},
+        ReportCase{"Collectable",
+                   [](ObjectsReportTest&) { return TouchTwice(MakeCollectable({6.f, 1.f, 0.f}, nullptr)); },
+                   {"PickupCollectableObject 1"}},
+        ReportCase{"Checkpoint",
+                   [](ObjectsReportTest& t) {
+                     game::TrackCheckpoint* c = MakeCheckpoint({30.f, 0.7f, 0.f}, nullptr);
+                     TouchTwice(c);
+                     EXPECT_EQ(t.race.checkpoint, c);
+                     return engine::Vector3{};
+                   },
+                   {"SaveCheckpoint"}},
+        ReportCase{"LightCountdownThenReset",
+                   [](ObjectsReportTest& t) {
+                     game::StartingTrafficLight* light = MakeLight({3.f, 0.f, 0.f});
+                     light->ActionObject();
+                     t.Seconds(1.6);
+                     light->ResetObject();
+                     return engine::Vector3{};
+                   },
+                   {"StartLevel", "StopLevel"}},
+        ReportCase{"FinishFlagThenReset",
+                   [](ObjectsReportTest& t) {
+                     game::EndTrackFlag* flag = MakeFlag(1);
+                     TouchTwice(flag);
+                     t.Seconds(1.6);
+                     flag->ResetObject();
+                     return engine::Vector3{};
+                   },
+                   {"PlayerCrossFinishLine", "PlayerAchieveFinish", "StopLevel"}},
+        ReportCase{"PortalTrigger",
+                   [](ObjectsReportTest& t) {
+                     auto* exit = MakeObject<game::TrackPortalExit>(
+                         "PortalExit", {80.f, 3.f, 0.f}, nullptr, [](engine::GameObject& go, game::TrackPortalExit& e) {
+                           e.centerPosition =
+                               engine::GameObject::Create("Center", &go.transform())->AddComponent<engine::SpriteRenderer>();
+                         });
+                     auto* entrance = MakeObject<game::TrackPortalEntrance>(
+                         "PortalEntrance", {20.f, 1.5f, 0.f}, nullptr,
+                         [exit](engine::GameObject&, game::TrackPortalEntrance& e) { e.portalExit = exit; });
+                     auto* trigger = MakeObject<game::TrackPortalEntranceTrigger>(
+                         "Trigger", {19.4f, 1.5f, 0.f}, nullptr,
+                         [entrance](engine::GameObject&, game::TrackPortalEntranceTrigger& tr) { tr.portal = entrance; });
+                     trigger->ActionObject();
+                     EXPECT_EQ(t.race.portalExit, &exit->transform());
+                     return exit->centerPosition->transform().position();
+                   },
+                   {"PlayerEnteredIntoPortal"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectsReportTest, ATrackControllerTakesTheReportsWhileItLivesAndWithoutARaceTheyGoNowhere) {
+  engine::GameObject* track = engine::GameObject::Create("Track");
+  track->AddComponent<TrackController>();
+  EXPECT_NE(game::TrackObjectsRace::Current(), &race);
+  MakeCheckpoint({30.f, 0.7f, 0.f}, nullptr)->ActionObject();
+  EXPECT_NE(TrackController::RestartCheckpoint(), nullptr);
+  EXPECT_TRUE(race.calls.empty());
+
+  engine::Destroy(track);
+  Steps(1);
+  EXPECT_EQ(game::TrackObjectsRace::Current(), nullptr);
+  game::SoftCurrencyTrackObject* coin = MakeCoin({5.f, 1.f, 0.f}, nullptr);
+  coin->ActionObject();
+  EXPECT_FALSE(coin->IsActive()) << "the coin is caught all the same";
+  EXPECT_EQ(player->SoftCurrency(), 0);
 }
 
 }  // namespace
