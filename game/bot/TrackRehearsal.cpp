@@ -12,8 +12,8 @@
 #include "game/bot/TrackAutopilot.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/flow/GlobalConstantsController.h"
-#include "game/track_objects/TrackObjectKinds.h"
 #include "game/terrain/TerrainBuilder.h"
+#include "game/track_objects/TrackObjectKinds.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackState.h"
 

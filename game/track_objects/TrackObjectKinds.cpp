@@ -19,8 +19,7 @@ constexpr TrackObjectKind kKinds[] = {
     {"TrackRoadSignHintObject", "Prefabs/Track/TrackRoadSignHint", M::SCENERY, false, false, {{{"sign", 1, 1, ""}}}},
     {"TrackPortalEntrance", "Prefabs/Track/PortalEntrance", M::PORTAL, false, true,
      {{{"portal", 2, 0, "up exit-up"}}}},
-    // The pieces below hold the car for as long as a crossing takes, so a fixed edge
-    // stands in for each of them.
+    // The rehearsal stands in for each of these with a fixed edge where its deck is placed.
     {"FallingDownTrack", "Prefabs/Track/FallingDownTrack", M::STATIC_GROUND, true, true, {{{"falling", 2, 0, "up"}}}},
     {"DisappearTrack", "Prefabs/Track/DisappearTrack", M::STATIC_GROUND, true, true, {{{"vanishing", 2, 0, "up"}}}},
     {"SuspensionBridge", "Prefabs/Track/SuspensionBridge", M::STATIC_GROUND, true, true, {{{"bridge", 2, 0, "up"}}}},
@@ -31,7 +30,7 @@ constexpr TrackObjectKind kKinds[] = {
     {"LiftedTrack", "Prefabs/Track/LiftedTrack", M::LIFT, true, true, {{{"lift", 3, 0, "up"}}}},
     {"Lift", "Prefabs/Track/Lift", M::LIFT, true, true, {{{"simplelift", 3, 0, "up"}}}},
     {"RotationTrack", "Prefabs/Track/RotationTrack", M::STATIC_GROUND, true, true, {{{"rotating", 2, 0, "up speed"}}}},
-    // Hazards hang above the road or beside it; the race's own autopilot runs meet them.
+    // Hazards: the rehearsal leaves them out; the race's own autopilot runs meet them.
     {"RotationDeathObject", "Prefabs/Track/RotationDeathObject", M::DEADLY, true, false, {{{"saw", 1, 0, "up speed"}}}},
     {"Propeller", "Prefabs/Track/Propeller", M::DEADLY, true, false, {{{"windmill", 1, 0, "up speed"}}}},
     // Placed by the compiler itself: no source names them.

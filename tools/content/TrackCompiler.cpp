@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <set>
 #include <sstream>
 
 #include "engine/platform/Files.h"
-#include "tools/content/ContentValidation.h"
 #include "game/track_objects/TrackObjectKinds.h"
+#include "tools/content/ContentValidation.h"
 #include "tools/content/TableSchema.h"
 
 namespace game::content {
