@@ -23,8 +23,8 @@ struct RehearsalResult {
   int backFlips = 0;
   engine::Vector2 finalPosition;
   int frames = 0;
-  /// Object kinds of the scene the rehearsal cannot stand in for (lifts, portals):
-  /// the run is not a proof for such a track.
+  /// Pieces of the scene the rehearsal could not stand in for (a lift without its top, a
+  /// portal without its exit), by component: the run is not a proof for such a track.
   std::vector<std::string> unrehearsed;
 };
 
@@ -39,7 +39,9 @@ class TrackRehearsal {
  public:
   /// Drives the scene (the JSON of a compiled track scene) with the autopilot; needs an
   /// engine, the resources root and the vehicle catalogue and constants loaded. Leaves
-  /// the objects it made in the active scene.
+  /// the objects it made in the active scene. Each object under "Objects" is stood in for
+  /// as its kind says (game/track_objects/TrackObjectKinds); one whose template is no
+  /// kind of track object throws engine::ContentError naming it, before anything is made.
   static RehearsalResult Run(const nlohmann::json& scene, const RehearsalOptions& options);
 };
 

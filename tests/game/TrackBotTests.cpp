@@ -1,13 +1,17 @@
 // Every hand-made track can be driven to its finish by the autopilot with the default car
-// (or the car its source names), rehearsed on its compiled road; and a rehearsal is
-// repeatable. One test per track, so ctest runs them side by side.
+// (or the car its source names), rehearsed on its compiled road; a rehearsal is
+// repeatable, stands in for both kinds of lift, and refuses an object it has no kind for.
+// One test per track, so ctest runs them side by side.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "game/bot/TrackRehearsal.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/common/GlobalConstantsController.h"
@@ -43,7 +47,7 @@ const game::content::CompiledTrack& TrackNamed(const std::string& name) {
   throw std::runtime_error("no track " + name);
 }
 
-class TrackBot : public ::testing::TestWithParam<std::string> {
+class Rehearsal : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
@@ -58,6 +62,8 @@ class TrackBot : public ::testing::TestWithParam<std::string> {
   }
   engine::Engine engine;
 };
+
+class TrackBot : public Rehearsal, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(TrackBot, FinishesWithTheDefaultCar) {
   const auto& track = TrackNamed(GetParam());
@@ -78,6 +84,60 @@ TEST_P(TrackBot, FinishesWithTheDefaultCar) {
 
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackBot, ::testing::ValuesIn(TrackNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A cliff the car can only climb on a lift: without one the run cannot finish.
+game::content::CompiledTrack CliffTrack(const std::string& lift) {
+  const std::string text = "track 401\ntheme meadow\nroad\nflat 150\nstep 10\nflat 100 @top\nobjects\n" + lift +
+                           "finish top+40\n";
+  game::content::Diagnostics d;
+  auto src = game::content::ParseTrack(text, "cliff.track", d);
+  std::optional<game::content::CompiledTrack> out;
+  if (src) out = game::content::CompileTrack(*src, {401, 4, "Track_4_1", false}, d);
+  EXPECT_TRUE(out) << (d.Errors().empty() ? "" : d.Errors().front());
+  return out.value_or(game::content::CompiledTrack{});
+}
+
+struct LiftCase {
+  const char* name;
+  const char* line;  ///< the lift's object line, empty for none
+  bool finishes;
+};
+
+class RehearsedLift : public Rehearsal, public ::testing::WithParamInterface<LiftCase> {};
+
+TEST_P(RehearsedLift, CarriesTheCarUpTheCliff) {
+  const LiftCase& c = GetParam();
+  game::RehearsalOptions options;
+  options.timeoutSeconds = 60.0;
+  const game::RehearsalResult r = game::TrackRehearsal::Run(CliffTrack(c.line).scene, options);
+  EXPECT_TRUE(r.unrehearsed.empty());
+  EXPECT_EQ(r.finished, c.finishes) << "stopped at x = " << r.finalPosition.x << ", y = " << r.finalPosition.y;
+}
+
+const LiftCase kLifts[] = {
+    {"Lift", "lift 141 9.5 10\n", true},
+    {"SimpleLift", "simplelift 141 9.5 10\n", true},
+    {"NoLift", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RehearsedLift, ::testing::ValuesIn(kLifts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Rehearsal, AnObjectOfNoKindIsAnErrorNamingIt) {
+  nlohmann::ordered_json scene = CliffTrack("").scene;
+  for (auto& root : scene["objects"])
+    if (root["name"] == "Objects")
+      root["children"].push_back({{"name", "Teleporter 1"}, {"template", "Prefabs/Track/Teleporter"}});
+  try {
+    game::TrackRehearsal::Run(nlohmann::json::parse(scene.dump()), {});
+    ADD_FAILURE() << "the rehearsal ran past an object it has no kind for";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Objects/Teleporter 1\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Prefabs/Track/Teleporter"), std::string::npos) << e.what();
+  }
+  // Refused before anything was made.
+  EXPECT_EQ(engine.scenes().activeScene()->Find("Rehearsal"), nullptr);
+}
 
 // The same track and car give the same run, to the last position.
 TEST(TrackBotRepeat, TheSameRunTwice) {

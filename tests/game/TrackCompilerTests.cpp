@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -263,6 +264,27 @@ const FaultCase kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sources, TrackFaults, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A source the parser did not make (a tool's, a test's) meets the same kinds: an object
+// of no kind, or short of its numbers, is a fault on its line, not a crash.
+TEST(TrackObjectFaults, ASourceMadeInCodeIsChecked) {
+  struct Case {
+    const char* kind;
+    std::vector<float> numbers;
+    const char* expected;
+  };
+  const Case cases[] = {{"teleporter", {20.f}, "t.track:6: unknown object \"teleporter\" (coin, coins, collectable"},
+                        {"lift", {20.f, 9.f}, "t.track:6: lift: expected 3 number(s)"}};
+  for (const Case& c : cases) {
+    Diagnostics d;
+    auto src = ParseTrack(Source("flat 100\n", "coin 20\nfinish 60\n"), "t.track", d);
+    ASSERT_TRUE(src) << AllErrors(d);
+    src->objects[0].kind = c.kind;
+    src->objects[0].numbers = c.numbers;
+    EXPECT_FALSE(CompileTrack(*src, kRegular, d));
+    EXPECT_NE(AllErrors(d).find(c.expected), std::string::npos) << "expected \"" << c.expected << "\" in:\n" << AllErrors(d);
+  }
+}
 
 // --- The folder build ------------------------------------------------------------------
 

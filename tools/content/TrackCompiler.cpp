@@ -4,24 +4,21 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <set>
 #include <sstream>
 
 #include "engine/platform/Files.h"
+#include "game/track_objects/TrackObjectKinds.h"
 #include "tools/content/ContentValidation.h"
 #include "tools/content/TableSchema.h"
 
 namespace game::content {
 
 using engine::Vector2;
-using ojson = nlohmann::ordered_json;
 
 namespace {
 
 // Points per world unit along curved pieces; straight pieces need only their ends.
 constexpr float kStep = 1.f;
-// The car's wheel centres sit this far above the road when it rests.
-constexpr float kCarRest = 0.65f;
 // Roughly a minute of driving: a track longer than this needs a checkpoint.
 constexpr float kCheckpointLength = 800.f;
 // No checkpoint this close before a jump: the car restarts at rest.
@@ -32,79 +29,33 @@ constexpr float kRoadAfterFinish = 25.f;
 // Positions are stored as 32-bit fixed point by the ghost replays.
 constexpr float kWorldLimit = 21000.f;
 
-struct KindInfo {
-  const char* kind;
-  const char* templatePath;
-  int numbers;       ///< positional numbers after the kind (x first)
-  int words;         ///< words after the numbers
-  bool spansPit;     ///< may lie over a pit
-  bool solid;        ///< takes road space: no other solid object may overlap it
-  const char* component;  ///< the template's main component, for its own overrides
-};
-
-// The object kinds: what each line names, which template it instantiates, and what it
-// takes. Widths are the second number of the pieces that have one.
-const KindInfo kKinds[] = {
-    {"coin", "Prefabs/Track/SoftCurrency", 1, 0, true, false, nullptr},
-    {"coins", "Prefabs/Track/SoftCurrency", 3, 0, true, false, nullptr},
-    {"collectable", "Prefabs/Track/Collectable", 1, 0, false, false, nullptr},
-    {"checkpoint", "Prefabs/Track/TrackCheckpoint", 1, 0, false, true, nullptr},
-    {"finish", "Prefabs/Track/EndTrackFlag", 1, 0, false, true, nullptr},
-    {"hint", "Prefabs/Track/TrackHint", 1, 1, false, false, "TrackHintObject"},
-    {"sign", "Prefabs/Track/TrackRoadSignHint", 1, 1, false, false, "TrackRoadSignHintObject"},
-    {"portal", "Prefabs/Track/PortalEntrance", 2, 0, false, true, "TrackPortalEntrance"},
-    {"falling", "Prefabs/Track/FallingDownTrack", 2, 0, true, true, "FallingDownTrack"},
-    {"vanishing", "Prefabs/Track/DisappearTrack", 2, 0, true, true, "DisappearTrack"},
-    {"bridge", "Prefabs/Track/SuspensionBridge", 2, 0, true, true, "SuspensionBridge"},
-    {"plank", "Prefabs/Track/SimpleGround", 2, 0, true, true, "SimpleGround"},
-    {"drawbridge", "Prefabs/Track/RotatedBridge", 1, 0, true, true, "RotatedBridge"},
-    {"seesaw", "Prefabs/Track/RestrictedRotatedTrack", 2, 0, true, true, "RestrictedRotatedTrack"},
-    {"lift", "Prefabs/Track/LiftedTrack", 3, 0, true, true, "LiftedTrack"},
-    {"simplelift", "Prefabs/Track/Lift", 3, 0, true, true, "Lift"},
-    {"rotating", "Prefabs/Track/RotationTrack", 2, 0, true, true, "RotationTrack"},
-    {"saw", "Prefabs/Track/RotationDeathObject", 1, 0, true, false, "RotationDeathObject"},
-    {"windmill", "Prefabs/Track/Propeller", 1, 0, true, false, "Propeller"},
-};
-
-const KindInfo* FindKind(const std::string& kind) {
-  for (const KindInfo& k : kKinds)
-    if (kind == k.kind) return &k;
-  return nullptr;
+// Every word a source may use for an object, for the message about an unknown one.
+std::string AllKindWords() {
+  std::string all;
+  for (const TrackObjectKind& k : TrackObjectKinds())
+    for (const TrackSourceForm& f : k.forms)
+      if (!f.word.empty()) all.append(all.empty() ? "" : ", ").append(f.word);
+  return all;
 }
 
-// How far a piece across a pit reaches over each rim, and how high above them it rides.
-constexpr float kRimOverlap = 0.8f;
-constexpr float kRimClearance = 0.12f;
-constexpr float kLiftOvershoot = 0.1f;
+std::string UnknownObject(const std::string& word) {
+  return Cat("unknown object \"", word, "\" (", AllKindWords(), ")");
+}
+
+// An object line with too few numbers or words for its form; empty when it has them all.
+std::string CountFault(const TrackSourceForm& form, const TrackObjectSource& o) {
+  if (static_cast<int>(o.numbers.size()) == form.numbers && static_cast<int>(o.words.size()) == form.words) return {};
+  return Cat(o.kind, ": expected ", form.numbers, " number(s)", form.words ? " and a hint type" : "");
+}
+
 // The drawbridge template's deck (its child "Deck") is this long; a source cannot change it.
 constexpr float kDrawbridgeDeck = 9.f;
-
-// Options each kind understands besides its overrides.
-const std::set<std::string>& OptionsOf(const std::string& kind) {
-  static const std::map<std::string, std::set<std::string>> options{
-      {"coin", {"up"}},           {"coins", {"up", "arc"}},   {"collectable", {"up"}},
-      {"checkpoint", {}},         {"finish", {}},             {"hint", {}},
-      {"sign", {}},               {"portal", {"up", "exit-up"}}, {"falling", {"up"}},
-      {"vanishing", {"up"}},      {"bridge", {"up"}},         {"plank", {"up"}},
-      {"drawbridge", {"angle"}},  {"seesaw", {"up"}},         {"lift", {"up"}},
-      {"simplelift", {"up"}},     {"rotating", {"up", "speed"}}, {"saw", {"up", "speed"}},
-      {"windmill", {"up", "speed"}}};
-  static const std::set<std::string> none;
-  auto it = options.find(kind);
-  return it == options.end() ? none : it->second;
-}
 
 const std::map<std::string, std::string>& Themes() {
   // Canyon has no art of its own: it is drawn as desert.
   static const std::map<std::string, std::string> themes{
       {"meadow", "Meadow"}, {"desert", "Desert"}, {"snow", "Snow"}, {"canyon", "Desert"}};
   return themes;
-}
-
-std::string SkyOf(const std::string& theme) {
-  if (theme == "Desert") return "#FFCF8B";
-  if (theme == "Snow") return "#A9C7E8";
-  return "#8ED1FC";
 }
 
 std::vector<std::string> Tokens(const std::string& line) {
@@ -122,22 +73,12 @@ bool ParseNumber(const std::string& text, float& out) {
   return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
-int32_t HintValue(const std::string& name) {
-  for (const auto& [value, n] : TrackHintNames())
-    if (name == n) return value;
-  return -1;
-}
-
-float Round3(float v) { return std::round(v * 1000.f) / 1000.f; }
-
 // A place in a message: whole numbers plain, others to one decimal.
 std::string At(float x) {
   char text[32];
   std::snprintf(text, sizeof text, std::fabs(x - std::round(x)) < 0.05f ? "%.0f" : "%.1f", x);
   return text;
 }
-
-ojson Point(float x, float y) { return ojson::array({Round3(x), Round3(y)}); }
 
 class Parser {
  public:
@@ -207,7 +148,7 @@ class Parser {
       src.theme = Themes().at(t[1]);
       src.themeLine = line;
     } else if (k == "start-hint" && t.size() == 2) {
-      if (t[1] != "DRIVING" && t[1] != "ROTATION" && HintValue(t[1]) < 1)
+      if (t[1] != "DRIVING" && t[1] != "ROTATION" && TrackHintValue(t[1]) < 1)
         return Error(line, Cat("start-hint: unknown hint \"", t[1], "\""));
       src.startHint = t[1];
     } else if (k == "start" && t.size() == 2) {
@@ -305,60 +246,77 @@ class Parser {
     TrackObjectSource o;
     o.kind = t[0];
     o.line = line;
-    const KindInfo* info = FindKind(o.kind);
-    if (!info) {
-      std::string all;
-      for (const KindInfo& k : kKinds) all.append(all.empty() ? "" : ", ").append(k.kind);
-      return Error(line, Cat("unknown object \"", o.kind, "\" (", all, ")"));
+    const TrackSourceMatch match = FindTrackSourceWord(o.kind);
+    if (!match) return Error(line, UnknownObject(o.kind));
+    for (size_t i = 1; i < t.size(); ++i)
+      if (!ObjectToken(t[i], *match.form, line, o)) return;
+    if (const std::string fault = CountFault(*match.form, o); !fault.empty()) return Error(line, fault);
+    if (ObjectValues(o)) src.objects.push_back(std::move(o));
+  }
+
+  bool Fault(int line, const std::string& message) {
+    Error(line, message);
+    return false;
+  }
+
+  // One token after the kind: an override, an option, a number or a word, in that order
+  // of precedence.
+  bool ObjectToken(const std::string& tok, const TrackSourceForm& form, int line, TrackObjectSource& o) {
+    if (const auto eq = tok.find('='); eq != std::string::npos) {
+      const std::string key = tok.substr(0, eq), value = tok.substr(eq + 1);
+      return key.find('.') != std::string::npos ? Override(key, value, line, o) : ObjectOption(key, value, form, line, o);
     }
-    for (size_t i = 1; i < t.size(); ++i) {
-      const std::string& tok = t[i];
-      auto eq = tok.find('=');
-      if (eq != std::string::npos) {
-        std::string key = tok.substr(0, eq), value = tok.substr(eq + 1);
-        if (auto dot = key.find('.'); dot != std::string::npos) {
-          TrackObjectSource::Override ov{key.substr(0, dot), key.substr(dot + 1), {}};
-          try {
-            ov.value = nlohmann::json::parse(value);
-          } catch (const std::exception&) {
-            return Error(line, Cat(o.kind, ": the override ", key, " needs a JSON value, got \"", value, "\""));
-          }
-          if (ov.component.empty() || ov.field.empty()) return Error(line, Cat(o.kind, ": \"", key, "\" is not Component.field"));
-          o.overrides.push_back(std::move(ov));
-          continue;
-        }
-        if (!OptionsOf(o.kind).count(key)) return Error(line, Cat(o.kind, ": unknown option \"", key, "\""));
-        float v = 0;
-        if (!ParseNumber(value, v)) return Error(line, Cat(o.kind, ": ", key, " needs a number, got \"", value, "\""));
-        o.options[key] = value;
-        continue;
-      }
-      if (static_cast<int>(o.numbers.size()) < info->numbers) {
-        float v = 0;
-        // The place (and a portal's exit) may name a segment; counts and sizes are numbers.
-        const bool place = o.numbers.empty() || (o.kind == "portal" && o.numbers.size() == 1);
-        if (place ? !Place(tok, v) : !ParseNumber(tok, v))
-          return Error(line, Cat(o.kind, ": \"", tok, "\" is not a ", place ? "place (a number or a segment name)" : "number"));
-        o.numbers.push_back(v);
-      } else if (static_cast<int>(o.words.size()) < info->words) {
-        o.words.push_back(tok);
-      } else {
-        return Error(line, Cat(o.kind, ": unexpected \"", tok, "\""));
-      }
+    if (static_cast<int>(o.numbers.size()) < form.numbers) {
+      float v = 0;
+      // The place (and a portal's exit) may name a segment; counts and sizes are numbers.
+      const bool place = o.numbers.empty() || (o.kind == "portal" && o.numbers.size() == 1);
+      if (place ? !Place(tok, v) : !ParseNumber(tok, v))
+        return Fault(line, Cat(o.kind, ": \"", tok, "\" is not a ", place ? "place (a number or a segment name)" : "number"));
+      o.numbers.push_back(v);
+      return true;
     }
-    if (static_cast<int>(o.numbers.size()) != info->numbers || static_cast<int>(o.words.size()) != info->words)
-      return Error(line, Cat(o.kind, ": expected ", info->numbers, " number(s)", info->words ? " and a hint type" : ""));
-    if ((o.kind == "hint" || o.kind == "sign") && HintValue(o.words[0]) < 1)
-      return Error(line, Cat(o.kind, ": unknown hint type \"", o.words[0], "\""));
+    if (static_cast<int>(o.words.size()) < form.words) {
+      o.words.push_back(tok);
+      return true;
+    }
+    return Fault(line, Cat(o.kind, ": unexpected \"", tok, "\""));
+  }
+
+  bool Override(const std::string& key, const std::string& value, int line, TrackObjectSource& o) {
+    const auto dot = key.find('.');
+    TrackObjectSource::Override ov{key.substr(0, dot), key.substr(dot + 1), {}};
+    try {
+      ov.value = nlohmann::json::parse(value);
+    } catch (const std::exception&) {
+      return Fault(line, Cat(o.kind, ": the override ", key, " needs a JSON value, got \"", value, "\""));
+    }
+    if (ov.component.empty() || ov.field.empty()) return Fault(line, Cat(o.kind, ": \"", key, "\" is not Component.field"));
+    o.overrides.push_back(std::move(ov));
+    return true;
+  }
+
+  bool ObjectOption(const std::string& key, const std::string& value, const TrackSourceForm& form, int line,
+                    TrackObjectSource& o) {
+    if (!form.TakesOption(key)) return Fault(line, Cat(o.kind, ": unknown option \"", key, "\""));
+    float v = 0;
+    if (!ParseNumber(value, v)) return Fault(line, Cat(o.kind, ": ", key, " needs a number, got \"", value, "\""));
+    o.options[key] = value;
+    return true;
+  }
+
+  // The values a kind needs within range: hint types, a row's count and spacing, sizes.
+  bool ObjectValues(const TrackObjectSource& o) {
+    if ((o.kind == "hint" || o.kind == "sign") && TrackHintValue(o.words[0]) < 1)
+      return Fault(o.line, Cat(o.kind, ": unknown hint type \"", o.words[0], "\""));
     if (o.kind == "coins") {
       if (o.numbers[1] < 1 || o.numbers[1] > 60 || o.numbers[1] != std::floor(o.numbers[1]))
-        return Error(line, "coins: the count must be a whole number from 1 to 60");
-      if (o.numbers[2] < 0.8f) return Error(line, "coins: coins closer than 0.8 overlap");
+        return Fault(o.line, "coins: the count must be a whole number from 1 to 60");
+      if (o.numbers[2] < 0.8f) return Fault(o.line, "coins: coins closer than 0.8 overlap");
     }
     for (size_t i = 1; i < o.numbers.size(); ++i)
       if (o.kind != "portal" && !(o.numbers[i] > 0.f) && o.kind != "coins")
-        return Error(line, Cat(o.kind, ": sizes must be above 0"));
-    src.objects.push_back(std::move(o));
+        return Fault(o.line, Cat(o.kind, ": sizes must be above 0"));
+    return true;
   }
 
   std::string file_;
@@ -366,14 +324,6 @@ class Parser {
   float x_ = 0.f;  ///< where the next road segment starts
   std::map<std::string, std::pair<float, float>> labels_;
 };
-
-float Option(const TrackObjectSource& o, const char* key, float fallback) {
-  auto it = o.options.find(key);
-  if (it == o.options.end()) return fallback;
-  float v = fallback;
-  ParseNumber(it->second, v);
-  return v;
-}
 
 // Where an object takes road space, [from, to].
 std::pair<float, float> Extent(const TrackObjectSource& o) {
@@ -452,29 +402,39 @@ const TerrainPit* TrackGeometry::PitAt(float x) const {
   return nullptr;
 }
 
-std::string TemplateOfKind(const std::string& kind) {
-  const KindInfo* k = FindKind(kind);
-  return k ? k->templatePath : "";
+float TrackObjectSource::Option(const char* key, float fallback) const {
+  auto it = options.find(key);
+  if (it == options.end()) return fallback;
+  float v = fallback;
+  ParseNumber(it->second, v);
+  return v;
 }
 
-const std::vector<std::string>& TrackObjectKinds() {
-  static const std::vector<std::string> kinds = [] {
-    std::vector<std::string> out;
-    for (const KindInfo& k : kKinds) out.emplace_back(k.kind);
-    return out;
-  }();
-  return kinds;
+int32_t TrackHintValue(const std::string& name) {
+  for (const auto& [value, n] : TrackHintNames())
+    if (name == n) return value;
+  return -1;
 }
 
-std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRecordInfo& record, Diagnostics& d) {
-  const size_t before = d.Errors().size();
-  auto err = [&](int line, const std::string& m) { d.Error(src.file, line, m); };
-  const TrackGeometry g = BuildGeometry(src);
+namespace {
 
+// A source's faults, each with its line.
+struct Faults {
+  Diagnostics& d;
+  const std::string& file;
+  void operator()(int line, const std::string& message) const { d.Error(file, line, message); }
+};
+
+// The source's header against its catalogue record.
+void CheckRecord(const TrackSource& src, const TrackRecordInfo& record, const Faults& err) {
   if (src.id != record.id) err(src.idLine, Cat("the source is for track ", src.id, ", the record is ", record.id));
   if (record.tutorial && record.pack == 1 && src.startHint.empty())
     err(src.idLine, "a track of the first tutorial pack needs a start hint (start-hint DRIVING|ROTATION)");
   if (!src.startHint.empty() && !record.tutorial) err(src.idLine, "only tutorial tracks show a start hint");
+}
+
+// The road within the world's bounds, and a start clear of pits with room to set off.
+void CheckRoad(const TrackSource& src, const TrackGeometry& g, const Faults& err) {
   if (g.EndX() > kWorldLimit || g.profile.front().x < -kWorldLimit)
     err(src.road.back().line, Cat("the road reaches x = ", static_cast<int>(g.EndX()), "; tracks stay within ±21000"));
   for (const Vector2& p : g.profile)
@@ -484,307 +444,180 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
     }
   if (g.PitAt(src.startX) || src.startX < -TrackGeometry::kLeadIn + 5.f)
     err(src.idLine, "the start must lie on the road, clear of pits");
-  for (const TerrainPit& p : g.pits)
-    if (p.startX < src.startX + 15.f) {
-      for (const RoadSegment& s : src.road)
-        if (s.kind == "gap") {
-          err(s.line, "the first gap comes too soon after the start: leave 15 units to set off");
-          break;
-        }
-      break;
-    }
+  const bool gapTooSoon = std::any_of(g.pits.begin(), g.pits.end(), [&](const TerrainPit& p) {
+    return p.startX < src.startX + 15.f;
+  });
+  if (!gapTooSoon) return;
+  for (const RoadSegment& s : src.road)
+    if (s.kind == "gap") return err(s.line, "the first gap comes too soon after the start: leave 15 units to set off");
+}
 
-  // Road pieces laid across a pit make it part of the good line: coins may run over it
-  // and it is no jump.
-  std::vector<std::pair<float, float>> spans;
-  for (const TrackObjectSource& o : src.objects)
-    if (o.kind == "falling" || o.kind == "vanishing" || o.kind == "bridge" || o.kind == "plank" ||
-        o.kind == "drawbridge" || o.kind == "seesaw") {
-      const auto [from, to] = Extent(o);
-      spans.push_back({from - 0.5f, to + 0.5f});
-    }
-  auto covered = [&](const TerrainPit& p) {
-    return std::any_of(spans.begin(), spans.end(),
+// Road pieces laid across a pit make it part of the good line: coins may run over it
+// and it is no jump.
+class PitCover {
+ public:
+  PitCover(const TrackSource& src, const TrackGeometry& g) : g_(g) {
+    for (const TrackObjectSource& o : src.objects)
+      if (o.kind == "falling" || o.kind == "vanishing" || o.kind == "bridge" || o.kind == "plank" ||
+          o.kind == "drawbridge" || o.kind == "seesaw") {
+        const auto [from, to] = Extent(o);
+        spans_.push_back({from - 0.5f, to + 0.5f});
+      }
+  }
+
+  bool Covered(const TerrainPit& p) const {
+    return std::any_of(spans_.begin(), spans_.end(),
                        [&](const auto& s) { return s.first <= p.startX && s.second >= p.endX; });
-  };
-  auto openPitAt = [&](float x) {
-    const TerrainPit* p = g.PitAt(x);
-    return p && !covered(*p);
-  };
+  }
+  bool OpenPitAt(float x) const {
+    const TerrainPit* p = g_.PitAt(x);
+    return p && !Covered(*p);
+  }
 
-  // Objects: place, check, and find the finish.
-  const TrackObjectSource* finish = nullptr;
+ private:
+  const TrackGeometry& g_;
+  std::vector<std::pair<float, float>> spans_;
+};
+
+// The objects against the road: where each may stand, what it overlaps, the coins'
+// spacing, the checkpoints and the finish. Faults come in the order of the source.
+class ObjectChecks {
+ public:
+  ObjectChecks(const TrackSource& src, const TrackGeometry& g, const Faults& err)
+      : src_(src), g_(g), cover_(src, g), err_(err) {}
+
+  void Run() {
+    for (const TrackObjectSource& o : src_.objects) Check(o);
+    CheckCoinSpacing();
+    CheckFinish();
+  }
+
+  float finishX = 0.f;
   int checkpoints = 0;
-  std::vector<std::pair<std::pair<float, float>, const TrackObjectSource*>> solids;
-  std::vector<std::pair<float, int>> coinsAt;  // x of every coin, with its line
-  for (const TrackObjectSource& o : src.objects) {
-    const KindInfo* info = FindKind(o.kind);
+
+ private:
+  void Check(const TrackObjectSource& o) {
+    const TrackSourceMatch kind = FindTrackSourceWord(o.kind);
+    if (!kind) return err_(o.line, UnknownObject(o.kind));
+    if (const std::string fault = CountFault(*kind.form, o); !fault.empty()) return err_(o.line, fault);
     const float x = o.numbers[0];
     auto [from, to] = Extent(o);
     if (o.kind == "coins") to = x + o.numbers[2] * (o.numbers[1] - 1.f);
-    if (o.kind == "finish" && !finish) finish = &o;
-    if (from < g.StartX() || to > g.EndX()) {
-      err(o.line, Cat(o.kind, " at ", At(x), " lies beyond the road (", static_cast<int>(g.StartX()), " to ",
-                      static_cast<int>(g.EndX()), ")"));
-      continue;
-    }
-    if (!info->spansPit && (g.PitAt(from) || g.PitAt(to) || g.PitAt(x)))
-      err(o.line, Cat(o.kind, " at ", At(x), " stands over a pit"));
-    if (o.kind == "drawbridge")
-      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck - 0.5f)
-        err(o.line, Cat("drawbridge: its deck is ", At(kDrawbridgeDeck), " long and does not reach across this pit"));
-    if (o.kind == "portal") {
-      const float exitX = o.numbers[1];
-      if (exitX < g.StartX() || exitX > g.EndX() || g.PitAt(exitX)) err(o.line, "portal: the exit must lie on the road");
-      if (std::fabs(exitX - x) < 5.f) err(o.line, "portal: the exit is too close to the entrance");
-    }
-    if (o.kind == "coin" || o.kind == "coins") {
-      const int n = o.kind == "coin" ? 1 : static_cast<int>(o.numbers[1]);
-      const float gapOf = o.kind == "coin" ? 0.f : o.numbers[2];
-      for (int i = 0; i < n; ++i) {
-        const float cx = x + gapOf * static_cast<float>(i);
-        // A coin over a pit must trace the jump, well above the rims, never lure down.
-        if (openPitAt(cx) && Option(o, "arc", 0.f) < 2.f && Option(o, "up", 1.f) < 2.f)
-          err(o.line, Cat(o.kind, ": a coin at ", At(cx), " hangs low over a pit; raise it (up=, arc=) to trace the jump"));
-        coinsAt.push_back({cx, o.line});
-      }
-    }
-    if (o.kind == "finish" && finish != &o) {
-      if (finish) err(o.line, Cat("a second finish (the first is on line ", finish->line, ")"));
-      finish = &o;
-    }
-    if (o.kind == "checkpoint") {
-      ++checkpoints;
-      for (const TerrainPit& p : g.pits)
-        if (!covered(p) && p.startX > x && p.startX - x < kCheckpointBeforeJump)
-          err(o.line, Cat("checkpoint at ", At(x), " is right before a jump (the car restarts at rest); move it back"));
-    }
-    if (info->solid) {
-      for (const auto& [range, other] : solids)
-        if (from < range.second && range.first < to)
-          err(o.line, Cat(o.kind, " at ", At(x), " overlaps the ", other->kind, " of line ", other->line));
-      solids.push_back({{from, to}, &o});
-    }
+    if (o.kind == "finish" && !finish_) finish_ = &o;
+    if (from < g_.StartX() || to > g_.EndX())
+      return err_(o.line, Cat(o.kind, " at ", At(x), " lies beyond the road (", static_cast<int>(g_.StartX()), " to ",
+                              static_cast<int>(g_.EndX()), ")"));
+    if (!kind.kind->spansPit && (g_.PitAt(from) || g_.PitAt(to) || g_.PitAt(x)))
+      err_(o.line, Cat(o.kind, " at ", At(x), " stands over a pit"));
+    CheckDrawbridge(o);
+    CheckPortal(o);
+    CheckCoins(o);
+    CheckSecondFinish(o);
+    CheckCheckpoint(o);
+    if (kind.kind->solid) CheckSolid(o, from, to);
   }
-  std::sort(coinsAt.begin(), coinsAt.end());
-  for (size_t i = 1; i < coinsAt.size(); ++i)
-    if (coinsAt[i].first - coinsAt[i - 1].first < 0.8f && coinsAt[i].second != coinsAt[i - 1].second)
-      err(coinsAt[i].second, Cat("a coin at ", At(coinsAt[i].first), " overlaps the coins of line ", coinsAt[i - 1].second));
 
-  float finishX = 0.f;
-  if (!finish) {
-    err(src.objects.empty() ? src.road.back().line : src.objects.back().line, "the track has no finish");
-  } else {
-    finishX = finish->numbers[0];
-    if (finishX <= src.startX + 30.f) err(finish->line, "the finish must lie well after the start");
-    if (g.EndX() - finishX < kRoadAfterFinish)
-      err(finish->line, Cat("leave at least ", static_cast<int>(kRoadAfterFinish), " units of road after the finish"));
-    for (const TerrainPit& p : g.pits)
-      if (p.endX > finishX - kCalmBeforeFinish && p.startX < finishX + kRoadAfterFinish)
-        err(finish->line, "the last stretch before the finish must be calm: no pit within 40 units");
-    if (finishX - src.startX > kCheckpointLength && checkpoints == 0)
-      err(finish->line, "a track this long (over a minute of driving) needs a checkpoint");
+  void CheckDrawbridge(const TrackObjectSource& o) {
+    if (o.kind != "drawbridge") return;
+    const float x = o.numbers[0];
+    if (const TerrainPit* p = g_.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck - 0.5f)
+      err_(o.line, Cat("drawbridge: its deck is ", At(kDrawbridgeDeck), " long and does not reach across this pit"));
   }
+
+  void CheckPortal(const TrackObjectSource& o) {
+    if (o.kind != "portal") return;
+    const float x = o.numbers[0], exitX = o.numbers[1];
+    if (exitX < g_.StartX() || exitX > g_.EndX() || g_.PitAt(exitX)) err_(o.line, "portal: the exit must lie on the road");
+    if (std::fabs(exitX - x) < 5.f) err_(o.line, "portal: the exit is too close to the entrance");
+  }
+
+  void CheckCoins(const TrackObjectSource& o) {
+    if (o.kind != "coin" && o.kind != "coins") return;
+    const float x = o.numbers[0];
+    const int n = o.kind == "coin" ? 1 : static_cast<int>(o.numbers[1]);
+    const float gapOf = o.kind == "coin" ? 0.f : o.numbers[2];
+    for (int i = 0; i < n; ++i) {
+      const float cx = x + gapOf * static_cast<float>(i);
+      // A coin over a pit must trace the jump, well above the rims, never lure down.
+      if (cover_.OpenPitAt(cx) && o.Option("arc", 0.f) < 2.f && o.Option("up", 1.f) < 2.f)
+        err_(o.line, Cat(o.kind, ": a coin at ", At(cx), " hangs low over a pit; raise it (up=, arc=) to trace the jump"));
+      coinsAt_.push_back({cx, o.line});
+    }
+  }
+
+  void CheckSecondFinish(const TrackObjectSource& o) {
+    if (o.kind != "finish" || finish_ == &o) return;
+    if (finish_) err_(o.line, Cat("a second finish (the first is on line ", finish_->line, ")"));
+    finish_ = &o;
+  }
+
+  void CheckCheckpoint(const TrackObjectSource& o) {
+    if (o.kind != "checkpoint") return;
+    ++checkpoints;
+    const float x = o.numbers[0];
+    for (const TerrainPit& p : g_.pits)
+      if (!cover_.Covered(p) && p.startX > x && p.startX - x < kCheckpointBeforeJump)
+        err_(o.line, Cat("checkpoint at ", At(x), " is right before a jump (the car restarts at rest); move it back"));
+  }
+
+  void CheckSolid(const TrackObjectSource& o, float from, float to) {
+    for (const auto& [range, other] : solids_)
+      if (from < range.second && range.first < to)
+        err_(o.line, Cat(o.kind, " at ", At(o.numbers[0]), " overlaps the ", other->kind, " of line ", other->line));
+    solids_.push_back({{from, to}, &o});
+  }
+
+  void CheckCoinSpacing() {
+    std::sort(coinsAt_.begin(), coinsAt_.end());
+    for (size_t i = 1; i < coinsAt_.size(); ++i)
+      if (coinsAt_[i].first - coinsAt_[i - 1].first < 0.8f && coinsAt_[i].second != coinsAt_[i - 1].second)
+        err_(coinsAt_[i].second,
+             Cat("a coin at ", At(coinsAt_[i].first), " overlaps the coins of line ", coinsAt_[i - 1].second));
+  }
+
+  void CheckFinish() {
+    if (!finish_)
+      return err_(src_.objects.empty() ? src_.road.back().line : src_.objects.back().line, "the track has no finish");
+    finishX = finish_->numbers[0];
+    const int line = finish_->line;
+    if (finishX <= src_.startX + 30.f) err_(line, "the finish must lie well after the start");
+    if (g_.EndX() - finishX < kRoadAfterFinish)
+      err_(line, Cat("leave at least ", static_cast<int>(kRoadAfterFinish), " units of road after the finish"));
+    for (const TerrainPit& p : g_.pits)
+      if (p.endX > finishX - kCalmBeforeFinish && p.startX < finishX + kRoadAfterFinish)
+        err_(line, "the last stretch before the finish must be calm: no pit within 40 units");
+    if (finishX - src_.startX > kCheckpointLength && checkpoints == 0)
+      err_(line, "a track this long (over a minute of driving) needs a checkpoint");
+  }
+
+  const TrackSource& src_;
+  const TrackGeometry& g_;
+  const PitCover cover_;
+  const Faults& err_;
+  const TrackObjectSource* finish_ = nullptr;
+  std::vector<std::pair<std::pair<float, float>, const TrackObjectSource*>> solids_;
+  std::vector<std::pair<float, int>> coinsAt_;  // x of every coin, with its line
+};
+
+}  // namespace
+
+std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRecordInfo& record, Diagnostics& d) {
+  const size_t before = d.Errors().size();
+  const Faults err{d, src.file};
+  const TrackGeometry g = BuildGeometry(src);
+  CheckRecord(src, record, err);
+  CheckRoad(src, g, err);
+  ObjectChecks objects(src, g, err);
+  objects.Run();
   if (d.Errors().size() != before) return std::nullopt;
 
-  // The scene, in the shared layout of a track scene.
   CompiledTrack out;
   out.sceneName = record.sceneName;
   out.startX = src.startX;
-  out.finishX = finishX;
-  out.checkpoints = checkpoints;
-  auto use = [&](const std::string& t) {
-    if (std::find(out.templates.begin(), out.templates.end(), t) == out.templates.end()) out.templates.push_back(t);
-    return t;
-  };
-  auto at = [](float x, float y) { return ojson{{"position", Point(x, y)}}; };
-  const float sy = g.SurfaceAt(src.startX);
-  ojson objects = ojson::array();
-  objects.push_back(
-      {{"name", "Main Camera"},
-       {"tag", "MainCamera"},
-       {"transform", {{"position", ojson::array({Round3(src.startX + 6.f), Round3(sy + 1.5f), -10})}}},
-       {"components",
-        ojson::array({{{"type", "Camera"}, {"fields", {{"orthographicSize", 7}, {"backgroundColor", SkyOf(src.theme)}}}},
-                      {{"type", "TrackCameraController"},
-                       {"fields", {{"trackCamera", "Main Camera"}, {"offset", ojson::array({6, 1.5, 0})}}}}})}});
-  ojson track{{"name", "Track"}, {"template", use("Prefabs/Track/TrackBase")}};
-  if (!src.startHint.empty()) {
-    const int32_t hint = src.startHint == "DRIVING" ? 1 : src.startHint == "ROTATION" ? 2 : HintValue(src.startHint);
-    track["components"] =
-        ojson::array({{{"type", "TutorialTrackStrategy"}, {"fields", {{"startTrackHintType", hint}}}}});
-  }
-  objects.push_back(track);
-  objects.push_back({{"name", "Background"}, {"template", use("Backgrounds/" + src.theme)}});
-
-  // Terrain: the house look of the themed scenes, as TerrainBuilder::CreateTerrain sets it.
-  const TerrainLayout layout = TerrainLayout::FromProfile(g.profile, g.pits);
-  ojson grounds = ojson::array(), pits = ojson::array();
-  int n = 0;
-  for (const auto& line : layout.grounds) {
-    ojson pts = ojson::array();
-    for (Vector2 p : line) pts.push_back(Point(p.x, p.y));
-    grounds.push_back({{"name", Cat("Ground ", ++n)},
-                       {"tag", "Ground"},
-                       {"components", ojson::array({{{"type", "EdgeCollider2D"},
-                                                     {"fields", {{"points", pts},
-                                                                 {"oneSided", true},
-                                                                 {"material", {{"friction", 0.9}, {"bounciness", 0}}}}}}})}});
-  }
-  n = 0;
-  for (const auto& line : layout.pits) {
-    ojson pts = ojson::array();
-    for (Vector2 p : line) pts.push_back(Point(p.x, p.y));
-    pits.push_back({{"name", Cat("Pit ", ++n)},
-                    {"tag", "DeathGround"},
-                    {"components",
-                     ojson::array({{{"type", "EdgeCollider2D"}, {"fields", {{"points", pts}, {"isTrigger", true}}}}})}});
-  }
-  const std::string& th = src.theme;
-  objects.push_back(
-      {{"name", "Terrain"},
-       {"components",
-        ojson::array(
-            {{{"type", "GroundController"},
-              {"fields",
-               {{"LowEdgeOfGround", -30}, {"staticGrounds", "Terrain/Static Grounds"}, {"UVScaleX", 2.5}, {"UVScaleY", 2.5},
-                {"shadowHeight", 2.2}, {"shadowTopAlpha", 1}, {"shadowBottomAlpha", 0},
-                {"ground_material", "Terrain/" + th + "/Ground"}, {"deathMaterial", "Terrain/" + th + "/PitFloor"},
-                {"shadowMaterial", "Terrain/Shadow"}}}},
-             {{"type", "GrassController"},
-              {"fields",
-               {{"LowEdgeOfGround", -0.6}, {"staticGrounds", "Terrain/Static Grounds"}, {"UVScaleX", 100}, {"UVScaleY", 0.96},
-                {"sortingOrder", 3}, {"capPixelsPerUnit", 63}, {"capPivot", ojson::array({0, 0.94})},
-                {"horisontalOffset", -0.15}, {"ground_material", "Terrain/" + th + "/Grass"},
-                {"cap", "Terrain/" + th + "/GrassCap"}}}}})},
-       {"children",
-        ojson::array({{{"name", "Static Grounds"}},
-                      {{"name", "Curves"},
-                       {"children", ojson::array({{{"name", "StaticCurves"}, {"children", grounds}},
-                                                  {{"name", "DeathGrounds"}, {"children", pits}}})}}})}});
-
-  objects.push_back({{"name", "Start"},
-                     {"template", use("Prefabs/Track/StartPlayerPosition")},
-                     {"transform", at(src.startX, sy + kCarRest)}});
-  objects.push_back({{"name", "StartingTrafficLight"},
-                     {"template", use("Prefabs/Track/StartingTrafficLight")},
-                     {"transform", at(src.startX + 4.f, g.SurfaceAt(src.startX + 4.f))}});
-  objects.push_back({{"name", "Finish"},
-                     {"template", use("Prefabs/Track/EndTrackFlag")},
-                     {"transform", at(finishX, g.SurfaceAt(finishX))}});
-
-  ojson children = ojson::array();
-  ojson statics = ojson::array();
-  std::map<std::string, int> counts;
-  for (const TrackObjectSource& o : src.objects) {
-    if (o.kind == "finish") continue;
-    const KindInfo* info = FindKind(o.kind);
-    const float x = o.numbers[0];
-    const float up = Option(o, "up", o.kind == "coin" || o.kind == "coins" ? 1.f
-                                     : o.kind == "saw"                     ? 2.f
-                                     : o.kind == "windmill"                ? 6.f
-                                     : o.kind == "collectable"             ? 1.5f
-                                     : o.kind == "checkpoint"              ? kCarRest  // the respawned car's place
-                                                                           : 0.f);
-    const std::string label = o.kind == "coins" ? "coin" : o.kind;
-    ojson comps = ojson::array();
-    // Fields for one component of the instance; entries of the same class are merged.
-    auto set = [&](const std::string& type, const ojson& fields) {
-      auto it = std::find_if(comps.begin(), comps.end(), [&](const ojson& c) { return c["type"] == type; });
-      if (it == comps.end()) {
-        comps.push_back({{"type", type}, {"fields", ojson::object()}});
-        it = comps.end() - 1;
-      }
-      for (auto f = fields.begin(); f != fields.end(); ++f) (*it)["fields"][f.key()] = f.value();
-    };
-    auto component = [&](const ojson& fields) { set(info->component, fields); };
-    // The source's own overrides come last, so they win over the compiler's values.
-    auto withOverrides = [&](ojson object) {
-      for (const auto& ov : o.overrides) set(ov.component, {{ov.field, ojson::parse(ov.value.dump())}});
-      if (!comps.empty()) object["components"] = comps;
-      return object;
-    };
-    auto named = [&](const std::string& kind) { return Cat(kind, " ", ++counts[kind]); };
-    if (o.kind == "coin" || o.kind == "coins") {
-      const int count = o.kind == "coin" ? 1 : static_cast<int>(o.numbers[1]);
-      const float spacing = o.kind == "coin" ? 0.f : o.numbers[2];
-      const float arc = Option(o, "arc", 0.f);
-      // An arc is drawn over the straight line between the row's ends, so it follows a jump.
-      const float x0 = x, x1 = x + spacing * static_cast<float>(count - 1);
-      const float y0 = g.SurfaceAt(x0), y1 = g.SurfaceAt(x1);
-      for (int i = 0; i < count; ++i) {
-        const float cx = x0 + spacing * static_cast<float>(i);
-        const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.f;
-        const float base = arc > 0.f ? y0 + (y1 - y0) * t + arc * 4.f * t * (1.f - t) : g.SurfaceAt(cx);
-        children.push_back(withOverrides(
-            {{"name", named("Coin")}, {"template", use(info->templatePath)}, {"transform", at(cx, base + up)}}));
-      }
-      continue;
-    }
-    const float y = g.SurfaceAt(x) + up;
-    ojson obj{{"name", named(label == "checkpoint" ? "Checkpoint" : label)},
-              {"template", use(info->templatePath)},
-              {"transform", at(x, y)}};
-    if (o.kind == "hint") component({{"hint", HintValue(o.words[0])}});
-    if (o.kind == "sign") {
-      // The sign shows the kind's short text; object kinds have a sign picture of their own.
-      component({{"hintLocKey", Cat("UI/Hint/", o.words[0], "/DescShort")}});
-      if (HintValue(o.words[0]) >= 3) set("SpriteRenderer", {{"sprite", Cat("UI/Hints/", o.words[0], "_Sign")}});
-    }
-    if (o.kind == "drawbridge")
-      if (const TerrainPit* p = g.PitAt(x + 0.5f); p && p->endX - x > kDrawbridgeDeck - 0.5f)
-        err(o.line, Cat("drawbridge: its deck is ", At(kDrawbridgeDeck), " long and does not reach across this pit"));
-    if (o.kind == "portal") {
-      const float exitX = o.numbers[1];
-      const std::string exitName = Cat("PortalExit ", counts["portal"]);
-      component({{"portalExit", "Objects/" + exitName}});
-      children.push_back({{"name", exitName},
-                          {"template", use("Prefabs/Track/PortalExit")},
-                          {"transform", at(exitX, g.SurfaceAt(exitX) + Option(o, "exit-up", 1.f))}});
-    }
-    if (o.numbers.size() >= 2 && o.kind != "portal") {
-      // A piece laid across a pit reaches over both rims and rides a little above them:
-      // the cliff walls below the rims kill on touch.
-      const float w = o.numbers[1];
-      const bool spans = g.PitAt(x + 0.5f * w) != nullptr && o.kind != "lift" && o.kind != "simplelift";
-      const float over = spans ? kRimOverlap : 0.f, lift = spans ? kRimClearance : 0.f;
-      set("EdgeCollider2D", {{"points", ojson::array({Point(-over, lift), Point(w + over, lift)})}});
-    }
-    if (o.kind == "drawbridge") obj["transform"]["position"] = Point(x - kRimOverlap * 0.4f, y + kRimClearance);
-    if (o.kind == "lift" || o.kind == "simplelift") {
-      // The deck stops a hair above the cliff top, so the wheels roll off it onto the road
-      // instead of catching the cliff's corner.
-      const float rise = o.numbers[2] + (o.kind == "lift" ? kLiftOvershoot : 0.f);
-      // Once up, a lift stays up: the road goes on from the top of the cliff.
-      if (o.kind == "lift")
-        component({{"upPosition", ojson::array({0, Round3(rise), 0})}, {"movingType", 0}, {"cyclicMoving", false}});
-      else
-        component({{"secondPosition", ojson::array({0, Round3(rise), 0})}});
-    }
-    if (o.kind == "drawbridge") {
-      // Flat, it lifts its far end a moment after the car's touch (cross without
-      // stopping); with angle= it starts raised that far and lowers onto the far rim.
-      const float angle = Option(o, "angle", 0.f);
-      if (angle > 0.f) {
-        obj["transform"]["rotation"] = Round3(angle);
-        component({{"rotateBack", true}, {"angleLimit", Round3(angle)}});
-      }
-    }
-    if (o.options.count("speed") && info->component)
-      component({{"rotationSpeed", Round3(Option(o, "speed", 90.f))}});
-    // Bridges and free-standing road join the ground curves; the rest are track objects.
-    if (o.kind == "bridge" || o.kind == "plank")
-      statics.push_back(withOverrides(obj));
-    else
-      children.push_back(withOverrides(obj));
-  }
-  for (ojson& root : objects)
-    if (root["name"] == "Terrain")
-      for (ojson& statik : statics) root["children"][1]["children"][0]["children"].push_back(std::move(statik));
-  objects.push_back({{"name", "Objects"}, {"children", children}});
-  out.scene = {{"objects", objects}};
+  out.finishX = objects.finishX;
+  out.checkpoints = objects.checkpoints;
+  BuildTrackScene(src, g, out);
   return out;
 }
 
 }  // namespace game::content
-

@@ -42,6 +42,9 @@ struct TrackObjectSource {
   };
   std::vector<Override> overrides;
   int line = 0;
+
+  /// A numeric option's value ("up=2"), or `fallback` without it.
+  float Option(const char* key, float fallback) const;
 };
 
 struct TrackSource {
@@ -99,12 +102,12 @@ TrackGeometry BuildGeometry(const TrackSource& source);
 std::optional<CompiledTrack> CompileTrack(const TrackSource& source, const TrackRecordInfo& record,
                                           Diagnostics& diagnostics);
 
-/// The template an object kind instantiates ("coin" → "Prefabs/Track/SoftCurrency"); empty
-/// for an unknown kind.
-std::string TemplateOfKind(const std::string& kind);
+/// The scene of a source that passed CompileTrack's checks, in the shared layout of a
+/// track scene; fills `out.scene` and `out.templates`.
+void BuildTrackScene(const TrackSource& source, const TrackGeometry& geometry, CompiledTrack& out);
 
-/// The object kinds a source may name, in the order of the format's documentation.
-const std::vector<std::string>& TrackObjectKinds();
+/// The ETrackHint value of a hint's name ("LIFT"), or -1 for none.
+int32_t TrackHintValue(const std::string& name);
 
 }  // namespace game::content
 
