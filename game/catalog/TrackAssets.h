@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/catalog/RecordFields.h"
 #include "game/common/BinaryTable.h"
 
 namespace game {
@@ -32,7 +33,12 @@ enum class ETrackGoals : int32_t {
   LAST_GEN_TRACK_GOAL = 12,
 };
 
-/// One track, in the field order of the table; `Number` is given by the loader.
+// The names the readable tables spell the values with.
+const EnumNames& TrackPackUnlockNames();
+const EnumNames& TrackGoalNames();
+
+/// One track. `Number` (its place in the pack) is given by the loader and is in no file,
+/// so the field list leaves it out.
 struct TrackEntity {
   int32_t Id = 0;
   int32_t Pack = 0;
@@ -47,6 +53,22 @@ struct TrackEntity {
   ETrackGoals ThirdGoalType = ETrackGoals::NONE;
   int32_t ThirdGoalValue = 0;
   bool IsDebugTrack = false;
+
+  /// The fields in table order.
+  void Fields(RecordVisitor& v) {
+    v({.name = "Id", .required = true}, Id);
+    v({.name = "Pack", .required = true}, Pack);
+    v({.name = "UnlockCondition", .names = &TrackPackUnlockNames()}, UnlockCondition);
+    v({.name = "UnlockConditionValue"}, UnlockConditionValue);
+    v({.name = "SceneName", .required = true}, SceneName);
+    v({.name = "FirstGoalType", .names = &TrackGoalNames()}, FirstGoalType);
+    v({.name = "FirstGoalValue"}, FirstGoalValue);
+    v({.name = "SecondGoalType", .names = &TrackGoalNames()}, SecondGoalType);
+    v({.name = "SecondGoalValue"}, SecondGoalValue);
+    v({.name = "ThirdGoalType", .names = &TrackGoalNames()}, ThirdGoalType);
+    v({.name = "ThirdGoalValue"}, ThirdGoalValue);
+    v({.name = "IsDebugTrack", .encoding = TableEncoding::BoolAsInt32}, IsDebugTrack);
+  }
 
   /// Reads one record in table order. @throws BinaryTableError
   static TrackEntity Read(BinaryTableReader& reader);
@@ -69,6 +91,17 @@ struct TrackData {
   int32_t starsAmount = 0;
   bool completed = false;
   bool firstGoal = false, secondGoal = false, thirdGoal = false;
+
+  /// The fields in the save file's key order.
+  void Fields(RecordVisitor& v) {
+    v({.name = "id"}, id);
+    v({.name = "passingTime"}, passingTime);
+    v({.name = "starsAmount"}, starsAmount);
+    v({.name = "completed"}, completed);
+    v({.name = "firstGoal"}, firstGoal);
+    v({.name = "secondGoal"}, secondGoal);
+    v({.name = "thirdGoal"}, thirdGoal);
+  }
 };
 
 /// The result of one run, merged into TrackData by the profile.
@@ -102,10 +135,23 @@ enum class ETrackHint : uint8_t {
   LIFT = 9,
 };
 
+const EnumNames& TrackHintNames();
+
 struct TrackHintsEntity {
   int32_t Id = 0;
   ETrackHint Type = ETrackHint::NONE;
   std::string ImageName, RoadSignImageName, LocTitle, LocDesc, LocDescShort;
+
+  /// The fields in table order.
+  void Fields(RecordVisitor& v) {
+    v({.name = "Id", .required = true}, Id);
+    v({.name = "Type", .required = true, .encoding = TableEncoding::LowByteInt32, .names = &TrackHintNames()}, Type);
+    v({.name = "ImageName", .required = true}, ImageName);
+    v({.name = "RoadSignImageName", .required = true}, RoadSignImageName);
+    v({.name = "LocTitle", .required = true}, LocTitle);
+    v({.name = "LocDesc", .required = true}, LocDesc);
+    v({.name = "LocDescShort", .required = true}, LocDescShort);
+  }
 
   /// Reads one record in table order (the type is the low 8 bits of an int32).
   static TrackHintsEntity Read(BinaryTableReader& reader);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/catalog/RecordFields.h"
 #include "game/common/BinaryTable.h"
 
 namespace engine {
@@ -45,6 +46,11 @@ enum class EVehicleUnlockCondition : int32_t {
   COMPLETE_TUTORIAL_LEVELSET = 10,
 };
 
+// The names the readable tables spell the values with.
+const EnumNames& VehicleRarityNames();
+const EnumNames& VehicleTypeNames();
+const EnumNames& VehicleUnlockNames();
+
 /// One vehicle, in the field order of the table. `UnlockСondition` keeps the Cyrillic Es.
 struct VehicleEntity {
   int32_t Id = 0;
@@ -68,6 +74,33 @@ struct VehicleEntity {
   float BackWheelFriction = 1;
   float WheelBouncing = 0;
   float BreakingForce = 0;
+
+  /// The fields in table order. Every value is required: a forgotten physical value must
+  /// not drive with a default.
+  void Fields(RecordVisitor& v) {
+    using enum FieldBound;
+    v({.name = "Id", .required = true}, Id);
+    v({.name = "Type", .required = true, .names = &VehicleTypeNames()}, Type);
+    v({.name = "Rarity", .required = true, .names = &VehicleRarityNames()}, Rarity);
+    v({.name = "TemplateName", .required = true}, TemplateName);
+    v({.name = "GarageIconName", .required = true}, GarageIconName);
+    v({.name = "LockedIconName", .required = true}, LockedIconName);
+    v({.name = "LocName", .required = true}, LocName);
+    v({.name = "Unlock\u0421ondition", .required = true, .names = &VehicleUnlockNames()}, UnlockСondition);
+    v({.name = "UnlockParameter", .required = true}, UnlockParameter);
+    v({.name = "AccelerationForce", .required = true, .bound = Positive}, AccelerationForce);
+    v({.name = "Torque", .required = true, .bound = NonNegative}, Torque);
+    v({.name = "SpeedLimit", .required = true, .bound = Positive}, SpeedLimit);
+    v({.name = "MaxAngularVelocity", .required = true, .bound = Positive}, MaxAngularVelocity);
+    v({.name = "Mass", .required = true, .bound = Positive}, Mass);
+    v({.name = "LinearDrag", .required = true, .bound = NonNegative}, LinearDrag);
+    v({.name = "AngularDrag", .required = true, .bound = NonNegative}, AngularDrag);
+    v({.name = "GravityScale", .required = true, .bound = Positive}, GravityScale);
+    v({.name = "ForwardWheelFriction", .required = true, .bound = NonNegative}, ForwardWheelFriction);
+    v({.name = "BackWheelFriction", .required = true, .bound = NonNegative}, BackWheelFriction);
+    v({.name = "WheelBouncing", .required = true, .bound = Fraction}, WheelBouncing);
+    v({.name = "BreakingForce", .required = true, .bound = Positive}, BreakingForce);
+  }
 
   /// Reads one record in table order. @throws BinaryTableError
   static VehicleEntity Read(BinaryTableReader& reader);

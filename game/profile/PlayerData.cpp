@@ -1,6 +1,9 @@
 #include "game/profile/PlayerData.h"
 
 #include <limits>
+#include <utility>
+
+#include "game/catalog/RecordJson.h"
 
 namespace game {
 namespace {
@@ -28,6 +31,18 @@ class FieldReader {
     if (!value) return;
     if (value->is_boolean()) field = value->get<bool>();
     else Fail(key, "must be true or false");
+  }
+  void Real(const char* key, float& field) {
+    const Json* value = Find(key);
+    if (!value) return;
+    if (value->is_number()) field = value->get<float>();
+    else Fail(key, "must be a number");
+  }
+  void String(const char* key, std::string& field) {
+    const Json* value = Find(key);
+    if (!value) return;
+    if (value->is_string()) field = value->get<std::string>();
+    else Fail(key, "must be a string");
   }
   /// The object under `key`, or null when it is missing or (reported) not an object.
   const Json* Object(const char* key) {
@@ -91,42 +106,8 @@ class FieldReader {
   std::vector<std::string>& errors_;
 };
 
-void ReadStats(FieldReader& r, PlayerStatsData& s) {
-  r.Int("gameOpenedAmount", s.gameOpenedAmount);
-  r.Int("completeLevels", s.completeLevels);
-  r.Int("crashedAmount", s.crashedAmount);
-  r.Int("genTrackMaxDistance", s.genTrackMaxDistance);
-  r.Int("genTrackDistance", s.genTrackDistance);
-  r.Int("genTrackGoalsCompleted", s.genTrackGoalsCompleted);
-  r.Int("earnCoins", s.earnCoins);
-  r.Int("earnStars", s.earnStars);
-  r.Int("respawnAmount", s.respawnAmount);
-}
-
-void ReadGenTrack(FieldReader& r, GeneratedTrackData& g) {
-  r.Int("goalId", g.goalId);
-  int32_t type = static_cast<int32_t>(g.goalType);
-  r.Int("goalType", type);
-  g.goalType = static_cast<ETrackGoals>(type);
-  r.Int("goalValue", g.goalValue);
-  r.Int("goalCurrentValue", g.goalCurrentValue);
-  r.Int("goalOneRaceValue", g.goalOneRaceValue);
-  r.Int64("finishGoalTime", g.finishGoalTime);
-  r.Int64("regenGoalTime", g.regenGoalTime);
-  r.Bool("isCompleted", g.isCompleted);
-}
-
-void ReadTrack(FieldReader& r, TrackData& t) {
-  r.Int("id", t.id);
-  r.Int("passingTime", t.passingTime);
-  r.Int("starsAmount", t.starsAmount);
-  r.Bool("completed", t.completed);
-  r.Bool("firstGoal", t.firstGoal);
-  r.Bool("secondGoal", t.secondGoal);
-  r.Bool("thirdGoal", t.thirdGoal);
-}
-
-void ReadIds(const Json& list, const char* key, std::vector<int32_t>& out, std::vector<std::string>& errors) {
+void ReadIds(const Json& list, const std::string& key, const char* item, std::vector<int32_t>& out,
+             std::vector<std::string>& errors) {
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& v = list[i];
     if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
@@ -135,55 +116,73 @@ void ReadIds(const Json& list, const char* key, std::vector<int32_t>& out, std::
       continue;
     }
     std::string line = "\"";
-    line.append(key).append("[").append(std::to_string(i)).append("]\" must be a vehicle id");
+    line.append(key).append("[").append(std::to_string(i)).append("]\" must be ").append(item ? item : "a whole number");
     errors.push_back(std::move(line));
   }
 }
 
+/// Reads the save file through its field list: each record and list element with a
+/// FieldReader of its own, so every message names the value's path in the file.
+class SaveFileReader final : public DocumentVisitor {
+ public:
+  SaveFileReader(const Json& root, std::vector<std::string>& errors) : errors_(errors) {
+    open_.emplace_back(root, "", errors);
+  }
+
+  void Int(const FieldInfo& field, int32_t& v) override { Top().Int(field.name, v); }
+  void Real(const FieldInfo& field, float& v) override { Top().Real(field.name, v); }
+  void Bool(const FieldInfo& field, bool& v) override { Top().Bool(field.name, v); }
+  void String(const FieldInfo& field, std::string& v) override { Top().String(field.name, v); }
+  /// Enumerations are kept as their numbers.
+  void Enum(const FieldInfo& field, int32_t& v) override { Top().Int(field.name, v); }
+  void Int64(const FieldInfo& field, int64_t& v) override { Top().Int64(field.name, v); }
+  void IntList(const FieldInfo& field, std::vector<int32_t>& v) override {
+    if (const Json* list = Top().Array(field.name)) {
+      v.clear();
+      ReadIds(*list, Top().Path(field.name), field.item, v, errors_);
+    }
+  }
+  bool BeginRecord(const FieldInfo& field) override {
+    const Json* object = Top().Object(field.name);
+    if (object) open_.emplace_back(*object, Top().Path(field.name), errors_);
+    return object != nullptr;
+  }
+  void EndRecord() override { open_.pop_back(); }
+  bool BeginList(const FieldInfo& field, size_t& count) override {
+    const Json* list = Top().Array(field.name);
+    if (!list) return false;
+    lists_.push_back({list, Top().Path(field.name)});
+    count = list->size();
+    return true;
+  }
+  bool BeginItem(size_t index) override {
+    const auto& [list, path] = lists_.back();
+    std::string where = path;
+    where.append("[").append(std::to_string(index)).append("]");
+    if (!(*list)[index].is_object()) {
+      std::string line = "\"";
+      line.append(where).append("\" must be an object");
+      errors_.push_back(std::move(line));
+      return false;
+    }
+    open_.emplace_back((*list)[index], std::move(where), errors_);
+    return true;
+  }
+  void EndItem() override { open_.pop_back(); }
+  void EndList() override { lists_.pop_back(); }
+  bool IsReading() const override { return true; }
+
+ private:
+  FieldReader& Top() { return open_.back(); }
+
+  std::vector<std::string>& errors_;
+  std::vector<FieldReader> open_;
+  std::vector<std::pair<const Json*, std::string>> lists_;
+};
+
 }  // namespace
 
-nlohmann::ordered_json PlayerSaveData::ToJson() const {
-  nlohmann::ordered_json j;
-  j["vehicleId"] = vehicleId;
-  j["trackStars"] = trackStars;
-  j["softCurrency"] = softCurrency;
-  j["collectableObject"] = collectableObject;
-  j["boughtVehiclesAmount"] = boughtVehiclesAmount;
-  j["stats"] = {{"gameOpenedAmount", stats.gameOpenedAmount},
-                {"completeLevels", stats.completeLevels},
-                {"crashedAmount", stats.crashedAmount},
-                {"genTrackMaxDistance", stats.genTrackMaxDistance},
-                {"genTrackDistance", stats.genTrackDistance},
-                {"genTrackGoalsCompleted", stats.genTrackGoalsCompleted},
-                {"earnCoins", stats.earnCoins},
-                {"earnStars", stats.earnStars},
-                {"respawnAmount", stats.respawnAmount}};
-  j["rateGameData"] = {{"dayYear", rateGameData.dayYear},
-                       {"menuDisplaysAmount", rateGameData.menuDisplaysAmount},
-                       {"hasGoodRate", rateGameData.hasGoodRate}};
-  j["genTrackData"] = {{"goalId", genTrackData.goalId},
-                       {"goalType", static_cast<int32_t>(genTrackData.goalType)},
-                       {"goalValue", genTrackData.goalValue},
-                       {"goalCurrentValue", genTrackData.goalCurrentValue},
-                       {"goalOneRaceValue", genTrackData.goalOneRaceValue},
-                       {"finishGoalTime", genTrackData.finishGoalTime},
-                       {"regenGoalTime", genTrackData.regenGoalTime},
-                       {"isCompleted", genTrackData.isCompleted}};
-  j["dailyRewardData"] = {{"dayAmount", dailyRewardData.dayAmount}, {"dayYear", dailyRewardData.dayYear}};
-  nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
-  for (const TrackData& t : trackDataList)
-    tracks.push_back({{"id", t.id},
-                      {"passingTime", t.passingTime},
-                      {"starsAmount", t.starsAmount},
-                      {"completed", t.completed},
-                      {"firstGoal", t.firstGoal},
-                      {"secondGoal", t.secondGoal},
-                      {"thirdGoal", t.thirdGoal}});
-  j["trackDataList"] = std::move(tracks);
-  j["availableVehiclesList"] = availableVehiclesList;
-  j["unlockedVehiclesList"] = unlockedVehiclesList;
-  return j;
-}
+nlohmann::ordered_json PlayerSaveData::ToJson() const { return RecordJson(*this); }
 
 PlayerSaveData PlayerSaveData::FromJson(const nlohmann::json& json, std::vector<std::string>& errors) {
   PlayerSaveData d;
@@ -191,51 +190,8 @@ PlayerSaveData PlayerSaveData::FromJson(const nlohmann::json& json, std::vector<
     errors.emplace_back("the profile must be a JSON object");
     return d;
   }
-  FieldReader root(json, "", errors);
-  root.Int("vehicleId", d.vehicleId);
-  root.Int("trackStars", d.trackStars);
-  root.Int("softCurrency", d.softCurrency);
-  root.Int("collectableObject", d.collectableObject);
-  root.Int("boughtVehiclesAmount", d.boughtVehiclesAmount);
-  if (const Json* o = root.Object("stats")) {
-    FieldReader r(*o, "stats", errors);
-    ReadStats(r, d.stats);
-  }
-  if (const Json* o = root.Object("rateGameData")) {
-    FieldReader r(*o, "rateGameData", errors);
-    r.Int("dayYear", d.rateGameData.dayYear);
-    r.Int("menuDisplaysAmount", d.rateGameData.menuDisplaysAmount);
-    r.Bool("hasGoodRate", d.rateGameData.hasGoodRate);
-  }
-  if (const Json* o = root.Object("genTrackData")) {
-    FieldReader r(*o, "genTrackData", errors);
-    ReadGenTrack(r, d.genTrackData);
-  }
-  if (const Json* o = root.Object("dailyRewardData")) {
-    FieldReader r(*o, "dailyRewardData", errors);
-    r.Int("dayAmount", d.dailyRewardData.dayAmount);
-    r.Int("dayYear", d.dailyRewardData.dayYear);
-  }
-  if (const Json* list = root.Array("trackDataList")) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      std::string where = "trackDataList[";
-      where.append(std::to_string(i)).append("]");
-      if (!(*list)[i].is_object()) {
-        std::string line = "\"";
-        line.append(where).append("\" must be an object");
-        errors.push_back(std::move(line));
-        continue;
-      }
-      FieldReader r((*list)[i], where, errors);
-      TrackData t;
-      ReadTrack(r, t);
-      d.trackDataList.push_back(t);
-    }
-  }
-  if (const Json* list = root.Array("availableVehiclesList"))
-    ReadIds(*list, "availableVehiclesList", d.availableVehiclesList, errors);
-  if (const Json* list = root.Array("unlockedVehiclesList"))
-    ReadIds(*list, "unlockedVehiclesList", d.unlockedVehiclesList, errors);
+  SaveFileReader reader(json, errors);
+  d.Fields(reader);
   return d;
 }
 

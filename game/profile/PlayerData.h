@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/catalog/RecordFields.h"
 #include "game/catalog/TrackAssets.h"
 
 namespace game {
@@ -25,6 +26,18 @@ struct PlayerStatsData {
   int32_t earnCoins = 0;
   int32_t earnStars = 0;
   int32_t respawnAmount = 0;
+
+  void Fields(RecordVisitor& v) {
+    v({.name = "gameOpenedAmount"}, gameOpenedAmount);
+    v({.name = "completeLevels"}, completeLevels);
+    v({.name = "crashedAmount"}, crashedAmount);
+    v({.name = "genTrackMaxDistance"}, genTrackMaxDistance);
+    v({.name = "genTrackDistance"}, genTrackDistance);
+    v({.name = "genTrackGoalsCompleted"}, genTrackGoalsCompleted);
+    v({.name = "earnCoins"}, earnCoins);
+    v({.name = "earnStars"}, earnStars);
+    v({.name = "respawnAmount"}, respawnAmount);
+  }
 };
 
 /// The generated track's current goal; times are local date-time ticks.
@@ -37,17 +50,40 @@ struct GeneratedTrackData {
   int64_t finishGoalTime = 0;
   int64_t regenGoalTime = 0;
   bool isCompleted = false;
+
+  /// The goal type is kept as its number.
+  void Fields(DocumentVisitor& v) {
+    v({.name = "goalId"}, goalId);
+    v({.name = "goalType"}, goalType);
+    v({.name = "goalValue"}, goalValue);
+    v({.name = "goalCurrentValue"}, goalCurrentValue);
+    v({.name = "goalOneRaceValue"}, goalOneRaceValue);
+    v({.name = "finishGoalTime"}, finishGoalTime);
+    v({.name = "regenGoalTime"}, regenGoalTime);
+    v({.name = "isCompleted"}, isCompleted);
+  }
 };
 
 struct PlayerRateGameData {
   int32_t dayYear = -1;  ///< day of the year of the last offer; −1 when never
   int32_t menuDisplaysAmount = 0;
   bool hasGoodRate = false;
+
+  void Fields(RecordVisitor& v) {
+    v({.name = "dayYear"}, dayYear);
+    v({.name = "menuDisplaysAmount"}, menuDisplaysAmount);
+    v({.name = "hasGoodRate"}, hasGoodRate);
+  }
 };
 
 struct PlayerDailyRewardData {
   int32_t dayAmount = 0;  ///< 1..DailyRewardDaysAmount; 0 before the first day
   int32_t dayYear = -1;
+
+  void Fields(RecordVisitor& v) {
+    v({.name = "dayAmount"}, dayAmount);
+    v({.name = "dayYear"}, dayYear);
+  }
 };
 
 /// The save file's content, field for field, in the file's key order.
@@ -64,6 +100,21 @@ struct PlayerSaveData {
   std::vector<TrackData> trackDataList;
   std::vector<int32_t> availableVehiclesList;
   std::vector<int32_t> unlockedVehiclesList;
+
+  void Fields(DocumentVisitor& v) {
+    v({.name = "vehicleId"}, vehicleId);
+    v({.name = "trackStars"}, trackStars);
+    v({.name = "softCurrency"}, softCurrency);
+    v({.name = "collectableObject"}, collectableObject);
+    v({.name = "boughtVehiclesAmount"}, boughtVehiclesAmount);
+    v({.name = "stats"}, stats);
+    v({.name = "rateGameData"}, rateGameData);
+    v({.name = "genTrackData"}, genTrackData);
+    v({.name = "dailyRewardData"}, dailyRewardData);
+    v({.name = "trackDataList"}, trackDataList);
+    v({.name = "availableVehiclesList", .item = "a vehicle id"}, availableVehiclesList);
+    v({.name = "unlockedVehiclesList", .item = "a vehicle id"}, unlockedVehiclesList);
+  }
 
   /// The file's JSON object with its keys in order.
   nlohmann::ordered_json ToJson() const;

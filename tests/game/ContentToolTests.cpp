@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -300,6 +302,15 @@ const FaultCase kFaults[] = {
      "spelled Unlock\u0421ondition, with a Cyrillic"},
     {"UnknownEnumName", "Vehicles.json", "\"Rarity\": \"EPIC\"", "\"Rarity\": \"MYTHIC\"", "\"Rarity\" must be one of"},
     {"WrongKindOfValue", "Vehicles.json", "\"Mass\": 11,", "\"Mass\": \"heavy\",", "\"Mass\" must be a number"},
+    {"NaNVehicleValue", "Vehicles.json", "\"Mass\": 11,", "\"Mass\": \"NaN\",",
+     "vehicle 3: \"Mass\" is NaN; the game needs a finite number"},
+    {"InfiniteVehicleValue", "Vehicles.json", "\"Torque\": 100.1,", "\"Torque\": \"-Infinity\",",
+     "vehicle 3: \"Torque\" is -Infinity; the game needs a finite number"},
+    {"MasslessVehicle", "Vehicles.json", "\"Mass\": 11,", "\"Mass\": 0,", "\"Mass\" must be above 0"},
+    {"NegativeFriction", "Vehicles.json", "\"BackWheelFriction\": 0.34,", "\"BackWheelFriction\": -0.3,",
+     "\"BackWheelFriction\" cannot be negative"},
+    {"WheelBouncingAboveOne", "Vehicles.json", "\"WheelBouncing\": 0.02,", "\"WheelBouncing\": 1.5,",
+     "\"WheelBouncing\" lies between 0 and 1"},
     {"PackOutOfOrder", "Tracks.json", "{\"Id\": 304, \"Pack\": 3,", "{\"Id\": 304, \"Pack\": 2,",
      "pack 2 comes after pack 3"},
     {"LaterTrackGivesUnlockRule", "Tracks.json", "{\"Id\": 402, \"Pack\": 4,",
@@ -497,6 +508,121 @@ TEST(ContentToolTest, TablesTheGameWouldRefuseFailTheDump) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
     }
   }
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char digits[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", b);
+    out += digits;
+  }
+  return out;
+}
+
+// One record of each table, written and read back, against bytes spelled out from the
+// table format: little-endian int32 and float32, strings behind a 7-bit length, a track's
+// flag as an int32 and a hint's type as the low byte of an int32.
+TEST(ContentToolTest, EachRecordKeepsItsTableBytes) {
+  game::TrackEntity track;
+  track.Id = 101;
+  track.Pack = 1;
+  track.UnlockCondition = game::ETrackPackUnlockCondition::STARS;
+  track.UnlockConditionValue = 14;
+  track.SceneName = "T_1";
+  track.FirstGoalType = game::ETrackGoals::TIMING;
+  track.FirstGoalValue = 40;
+  track.SecondGoalType = game::ETrackGoals::VEHICLE;
+  track.SecondGoalValue = 2;
+  track.ThirdGoalType = game::ETrackGoals::BACK_SPIN_LEVEL;
+  track.ThirdGoalValue = 3;
+  track.IsDebugTrack = true;
+  game::TrackHintsEntity hint{5, game::ETrackHint::SAW, "a", "b", "c", "d", "e"};
+  game::VehicleEntity vehicle;
+  vehicle.Id = 3;
+  vehicle.Type = game::EVehicleType::BIG_CAR;
+  vehicle.Rarity = game::EVehicleRarity::SECRET;
+  vehicle.TemplateName = "t";
+  vehicle.GarageIconName = "g";
+  vehicle.LockedIconName = "l";
+  vehicle.LocName = "n";
+  vehicle.UnlockСondition = game::EVehicleUnlockCondition::CRASHED;
+  vehicle.UnlockParameter = 50;
+  float next = 1;
+  for (float* f : {&vehicle.AccelerationForce, &vehicle.Torque, &vehicle.SpeedLimit, &vehicle.MaxAngularVelocity,
+                   &vehicle.Mass, &vehicle.LinearDrag, &vehicle.AngularDrag, &vehicle.GravityScale,
+                   &vehicle.ForwardWheelFriction, &vehicle.BackWheelFriction, &vehicle.WheelBouncing,
+                   &vehicle.BreakingForce})
+    *f = next++;
+
+  auto bytesOf = [](const auto& record) {
+    game::BinaryTableWriter writer;
+    record.Write(writer);
+    return writer.TakeBytes();
+  };
+  const std::vector<uint8_t> trackBytes = bytesOf(track), hintBytes = bytesOf(hint), vehicleBytes = bytesOf(vehicle);
+  EXPECT_EQ(Hex(trackBytes),
+            "65000000" "01000000" "02000000" "0e000000" "03545f31" "01000000" "28000000" "02000000" "02000000"
+            "05000000" "03000000" "01000000");
+  EXPECT_EQ(Hex(hintBytes), "05000000" "07000000" "0161" "0162" "0163" "0164" "0165");
+  EXPECT_EQ(Hex(vehicleBytes),
+            "03000000" "02000000" "04000000" "0174" "0167" "016c" "016e" "06000000" "32000000"
+            "0000803f" "00000040" "00004040" "00008040" "0000a040" "0000c040" "0000e040" "00000041"
+            "00001041" "00002041" "00003041" "00004041");
+
+  game::BinaryTableReader trackReader(trackBytes);
+  const game::TrackEntity trackBack = game::TrackEntity::Read(trackReader);
+  EXPECT_EQ(trackReader.Remaining(), 0u);
+  EXPECT_EQ(TrackJson(trackBack), TrackJson(track));
+  game::BinaryTableReader vehicleReader(vehicleBytes);
+  const game::VehicleEntity vehicleBack = game::VehicleEntity::Read(vehicleReader);
+  EXPECT_EQ(vehicleReader.Remaining(), 0u);
+  EXPECT_EQ(VehicleJson(vehicleBack), VehicleJson(vehicle));
+
+  // A hint's type is the low byte and any non-zero flag is set, as the game has always read them.
+  std::vector<uint8_t> wideType = hintBytes;
+  wideType[5] = 0x01;  // type 0x107
+  game::BinaryTableReader hintReader(wideType);
+  const game::TrackHintsEntity hintBack = game::TrackHintsEntity::Read(hintReader);
+  EXPECT_EQ(hintBack.Type, game::ETrackHint::SAW);
+  EXPECT_EQ(HintJson(hintBack), HintJson(hint));
+  std::vector<uint8_t> flagTwo = trackBytes;
+  flagTwo[flagTwo.size() - 4] = 0x02;
+  game::BinaryTableReader flagReader(flagTwo);
+  EXPECT_TRUE(game::TrackEntity::Read(flagReader).IsDebugTrack);
+}
+
+TEST(ContentToolTest, NonFiniteVehicleValuesDumpByNameAndReadBack) {
+  TempDir dir;
+  game::VehicleEntity v;
+  v.Id = 4;
+  v.Mass = std::numeric_limits<float>::quiet_NaN();
+  v.Torque = std::numeric_limits<float>::infinity();
+  v.SpeedLimit = -std::numeric_limits<float>::infinity();
+  v.LinearDrag = 0.1f;
+  game::BinaryTableWriter writer;
+  writer.WriteInt32(1);
+  v.Write(writer);
+  WriteAll(dir.path() / "VehiclesData.bytes", std::string(writer.Bytes().begin(), writer.Bytes().end()));
+
+  ToolRun run = RunTool("dump \"" + (dir.path() / "VehiclesData.bytes").string() + "\" --table vehicles", dir.path());
+  ASSERT_EQ(run.rc, 0) << run.err;
+  const nlohmann::json records = nlohmann::json::parse(run.out);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["Mass"], "NaN");
+  EXPECT_EQ(records[0]["Torque"], "Infinity");
+  EXPECT_EQ(records[0]["SpeedLimit"], "-Infinity");
+  EXPECT_EQ(records[0]["LinearDrag"], 0.1);
+
+  // The dump reads back as a source with the same values; the checks then refuse them.
+  Diagnostics diagnostics;
+  const auto rows = ReadVehicles(SourceFile("Vehicles.json", run.out), diagnostics);
+  EXPECT_TRUE(diagnostics.Empty()) << diagnostics.Errors().front();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(std::isnan(rows[0].value.Mass));
+  EXPECT_EQ(rows[0].value.Torque, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(rows[0].value.SpeedLimit, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(rows[0].value.LinearDrag, 0.1f);
 }
 
 // --- The whole build ------------------------------------------------------------------------

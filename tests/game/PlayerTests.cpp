@@ -329,4 +329,106 @@ TEST_F(PlayerTest, TheProfileIsSavedBeforeExit) {
   engine::Application::ResetForTests();
 }
 
+// The save file's text, byte for byte: keys, order, nesting and kinds of value.
+TEST(PlayerSaveDataTest, TheFileTextIsKeptByteForByte) {
+  PlayerSaveData d;
+  d.vehicleId = 5;
+  d.softCurrency = 700;
+  d.stats.crashedAmount = 3;
+  d.rateGameData.hasGoodRate = true;
+  d.genTrackData.goalType = ETrackGoals::GEN_TRACK_BACK_SPIN;
+  d.genTrackData.finishGoalTime = 638000000000000000;
+  d.dailyRewardData.dayAmount = 2;
+  TrackData track;
+  track.id = 102;
+  track.passingTime = 41000;
+  track.completed = true;
+  track.secondGoal = true;
+  d.trackDataList = {track};
+  d.availableVehiclesList = {1, 5};
+  const std::string expected = R"({
+    "vehicleId": 5,
+    "trackStars": 0,
+    "softCurrency": 700,
+    "collectableObject": 0,
+    "boughtVehiclesAmount": 0,
+    "stats": {
+        "gameOpenedAmount": 0,
+        "completeLevels": 0,
+        "crashedAmount": 3,
+        "genTrackMaxDistance": 0,
+        "genTrackDistance": 0,
+        "genTrackGoalsCompleted": 0,
+        "earnCoins": 0,
+        "earnStars": 0,
+        "respawnAmount": 0
+    },
+    "rateGameData": {
+        "dayYear": -1,
+        "menuDisplaysAmount": 0,
+        "hasGoodRate": true
+    },
+    "genTrackData": {
+        "goalId": 0,
+        "goalType": 11,
+        "goalValue": 0,
+        "goalCurrentValue": 0,
+        "goalOneRaceValue": 0,
+        "finishGoalTime": 638000000000000000,
+        "regenGoalTime": 0,
+        "isCompleted": false
+    },
+    "dailyRewardData": {
+        "dayAmount": 2,
+        "dayYear": -1
+    },
+    "trackDataList": [
+        {
+            "id": 102,
+            "passingTime": 41000,
+            "starsAmount": 0,
+            "completed": true,
+            "firstGoal": false,
+            "secondGoal": true,
+            "thirdGoal": false
+        }
+    ],
+    "availableVehiclesList": [
+        1,
+        5
+    ],
+    "unlockedVehiclesList": []
+})";
+  EXPECT_EQ(d.ToJson().dump(4), expected);
+  std::vector<std::string> errors;
+  EXPECT_EQ(PlayerSaveData::FromJson(nlohmann::json::parse(expected), errors).ToJson().dump(4), expected);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST(PlayerSaveDataTest, EachBadValueIsNamedByItsPathAndLeftOut) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> errors;
+    size_t tracks;
+    std::vector<int32_t> unlocked;
+  };
+  const Case cases[] = {
+      {R"({"trackDataList": [{"id": 4}, 7, {"id": 5, "passingTime": "slow"}]})",
+       {"\"trackDataList[1]\" must be an object", "\"trackDataList[2].passingTime\" must be a whole number"}, 2, {}},
+      {R"({"trackDataList": {"id": 4}, "unlockedVehiclesList": [3, 4294967296, 9]})",
+       {"\"trackDataList\" must be a list", "\"unlockedVehiclesList[1]\" must be a vehicle id"}, 0, {3, 9}},
+      {R"({"genTrackData": {"finishGoalTime": 1.5, "isCompleted": 1}, "rateGameData": []})",
+       {"\"rateGameData\" must be an object", "\"genTrackData.finishGoalTime\" must be a whole number",
+        "\"genTrackData.isCompleted\" must be true or false"},
+       0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    const PlayerSaveData d = PlayerSaveData::FromJson(nlohmann::json::parse(c.file), errors);
+    EXPECT_EQ(errors, c.errors) << c.file;
+    EXPECT_EQ(d.trackDataList.size(), c.tracks) << c.file;
+    EXPECT_EQ(d.unlockedVehiclesList, c.unlocked) << c.file;
+  }
+}
+
 }  // namespace

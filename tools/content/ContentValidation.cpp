@@ -1,7 +1,11 @@
 #include "tools/content/ContentValidation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <numeric>
+
+#include "game/catalog/RecordJson.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +49,48 @@ bool ResourceIndex::HasPrefix(std::string_view prefix) const {
 namespace {
 
 std::string At(const Place& p) { return Cat(p.file, ":", p.line); }
+
+/// Holds each number of a vehicle to what the driving model can use: a finite value (a
+/// dumped table read back as a source may spell NaN and the infinities) within the
+/// field's bound.
+class PhysicsCheck final : public RecordVisitor {
+ public:
+  using Report = std::function<void(const char* field, const std::string& message)>;
+  PhysicsCheck(Report report, int32_t vehicleId) : report_(std::move(report)), vehicleId_(vehicleId) {}
+
+  void Int(const FieldInfo& field, int32_t& v) override { Bound(field, v); }
+  void Real(const FieldInfo& field, float& v) override {
+    if (std::isfinite(v))
+      Bound(field, v);
+    else
+      report_(field.name, Cat("vehicle ", vehicleId_, ": \"", field.name, "\" is ", RealJson(v).get<std::string>(),
+                              "; the game needs a finite number"));
+  }
+  void Bool(const FieldInfo&, bool&) override {}
+  void String(const FieldInfo&, std::string&) override {}
+  void Enum(const FieldInfo&, int32_t&) override {}
+
+ private:
+  void Bound(const FieldInfo& field, double v) {
+    const char* name = field.name;
+    switch (field.bound) {
+      case FieldBound::Any:
+        break;
+      case FieldBound::Positive:
+        if (!(v > 0)) report_(name, Cat("\"", name, "\" must be above 0"));
+        break;
+      case FieldBound::NonNegative:
+        if (v < 0) report_(name, Cat("\"", name, "\" cannot be negative"));
+        break;
+      case FieldBound::Fraction:
+        if (v < 0 || v > 1) report_(name, Cat("\"", name, "\" lies between 0 and 1"));
+        break;
+    }
+  }
+
+  Report report_;
+  int32_t vehicleId_;
+};
 
 struct PackInfo {
   const Row<TrackEntity>* first = nullptr;
@@ -122,23 +168,9 @@ class Checker {
   }
 
   void Physics(const Row<VehicleEntity>& row) {
-    const VehicleEntity& v = row.value;
-    const std::pair<const char*, float> positive[] = {{"AccelerationForce", v.AccelerationForce},
-                                                      {"SpeedLimit", v.SpeedLimit},
-                                                      {"MaxAngularVelocity", v.MaxAngularVelocity},
-                                                      {"Mass", v.Mass},
-                                                      {"GravityScale", v.GravityScale},
-                                                      {"BreakingForce", v.BreakingForce}};
-    for (const auto& [name, value] : positive)
-      if (!(value > 0)) Fault(row, name, Cat("\"", name, "\" must be above 0"));
-    const std::pair<const char*, float> nonNegative[] = {{"Torque", v.Torque},
-                                                         {"LinearDrag", v.LinearDrag},
-                                                         {"AngularDrag", v.AngularDrag},
-                                                         {"ForwardWheelFriction", v.ForwardWheelFriction},
-                                                         {"BackWheelFriction", v.BackWheelFriction}};
-    for (const auto& [name, value] : nonNegative)
-      if (value < 0) Fault(row, name, Cat("\"", name, "\" cannot be negative"));
-    if (v.WheelBouncing < 0 || v.WheelBouncing > 1) Fault(row, "WheelBouncing", "\"WheelBouncing\" lies between 0 and 1");
+    PhysicsCheck check([&](const char* field, const std::string& message) { Fault(row, field, message); },
+                       row.value.Id);
+    VisitFields(row.value, check);
   }
 
   void Hints() {

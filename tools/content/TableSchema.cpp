@@ -1,86 +1,58 @@
 #include "tools/content/TableSchema.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
 #include <set>
+
+#include "game/catalog/RecordJson.h"
 
 namespace game::content {
 
-const EnumNames& TrackPackUnlockNames() {
-  static const EnumNames names{{0, "NONE"}, {1, "TRACK_SET"}, {2, "STARS"}};
-  return names;
-}
-
-const EnumNames& TrackGoalNames() {
-  static const EnumNames names{{0, "NONE"},
-                               {1, "TIMING"},
-                               {2, "VEHICLE"},
-                               {3, "FORWARD_SPIN_LEVEL"},
-                               {4, "FORWARD_SPIN_ONCE"},
-                               {5, "BACK_SPIN_LEVEL"},
-                               {6, "BACK_SPIN_ONCE"},
-                               {7, "FORWARD_BACK_SPIN"},
-                               {8, "GEN_TRACK_MAX_DISTANCE"},
-                               {9, "GEN_TRACK_FORWARD_SPIN"},
-                               {10, "GEN_TRACK_FORWARD_SPIN_ONE_RACE"},
-                               {11, "GEN_TRACK_BACK_SPIN"},
-                               {12, "GEN_TRACK_BACK_SPIN_ONE_RACE"}};
-  return names;
-}
-
-const EnumNames& TrackHintNames() {
-  static const EnumNames names{{0, "NONE"},   {1, "DRIVING"}, {2, "ROTATION"}, {3, "FALLDOWN_ROAD"},
-                               {4, "DISAPPEARING_ROAD"}, {5, "WINDMILL"}, {6, "PORTAL"}, {7, "SAW"},
-                               {8, "BRIDGE"}, {9, "LIFT"}};
-  return names;
-}
-
-const EnumNames& VehicleRarityNames() {
-  static const EnumNames names{{0, "SIMPLE"}, {1, "RARE"}, {2, "EPIC"}, {3, "LEGENDARY"}, {4, "SECRET"}};
-  return names;
-}
-
-const EnumNames& VehicleTypeNames() {
-  static const EnumNames names{{0, "CAR"},        {1, "SMALL_CAR"},  {2, "BIG_CAR"},   {3, "HUGE_CAR"},
-                               {4, "RACING_CAR"}, {5, "SPORT_CAR"}, {6, "MUSCLE_CAR"}};
-  return names;
-}
-
-const EnumNames& VehicleUnlockNames() {
-  static const EnumNames names{{0, "NONE"},
-                               {1, "OPEN_GAME"},
-                               {2, "COMPLETE_LEVELS"},
-                               {3, "COMPLETE_LEVELSET_ALL_STARS"},
-                               {4, "COMPLETE_GOALS_GEN_LEVEL"},
-                               {5, "DRIVE_GEN_LEVEL"},
-                               {6, "CRASHED"},
-                               {7, "OPEN_VEHICLES"},
-                               {8, "OPEN_IN_SPEC_OFFER"},
-                               {9, "EARN_STARS"},
-                               {10, "COMPLETE_TUTORIAL_LEVELSET"}};
-  return names;
-}
-
 nlohmann::ordered_json EnumJson(const EnumNames& names, int32_t value) {
-  for (const auto& [v, name] : names)
-    if (v == value) return name;
+  if (const char* name = EnumName(names, value)) return name;
   return value;
 }
 
 std::string EnumText(const EnumNames& names, int32_t value) {
-  for (const auto& [v, name] : names)
-    if (v == value) return name;
+  if (const char* name = EnumName(names, value)) return name;
   return std::to_string(value);
 }
 
 namespace {
 
-// The shortest decimal that reads back as the same float, as a JSON number: 0.1f prints
-// as 0.1, not as the double 0.10000000149011612.
-nlohmann::ordered_json RealJson(float value) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return nlohmann::ordered_json::parse(std::string(buffer, result.ptr));
+/// Reads the fields of one source record as its field list names them.
+class SourceFieldReader final : public RecordVisitor {
+ public:
+  SourceFieldReader(RecordReader& reader, const nlohmann::json& record) : r_(reader), record_(record) {}
+
+  void Int(const FieldInfo& field, int32_t& v) override { v = r_.Int(field.name, field.required); }
+  void Real(const FieldInfo& field, float& v) override;
+  void Bool(const FieldInfo& field, bool& v) override { v = r_.Bool(field.name, field.required); }
+  void String(const FieldInfo& field, std::string& v) override { v = r_.String(field.name, field.required); }
+  void Enum(const FieldInfo& field, int32_t& v) override {
+    v = field.names ? r_.Enum(field.name, *field.names, field.required) : r_.Int(field.name, field.required);
+  }
+
+ private:
+  RecordReader& r_;
+  const nlohmann::json& record_;
+};
+
+// A dump spells the floats JSON has no number for as text; reading them back keeps a
+// dumped table a source, and the checks decide where such a value may stand.
+void SourceFieldReader::Real(const FieldInfo& field, float& v) {
+  auto it = record_.find(field.name);
+  if (it == record_.end() || !it->is_string()) {
+    v = r_.Real(field.name, field.required);
+    return;
+  }
+  const std::string text = r_.String(field.name, field.required);
+  if (std::optional<float> special = RealByName(text)) {
+    v = *special;
+    return;
+  }
+  r_.Error(field.name, Cat("\"", field.name, "\" must be a number"));
+  v = 0;
 }
 
 template <class R>
@@ -99,89 +71,34 @@ bool ExpectArray(const SourceFile& file, Diagnostics& diagnostics) {
   return false;
 }
 
+template <class R>
+std::vector<Row<R>> ReadRecords(const SourceFile& file, Diagnostics& diagnostics) {
+  std::vector<Row<R>> rows;
+  if (!ExpectArray(file, diagnostics)) return rows;
+  for (size_t i = 0; i < file.Root().size(); ++i) {
+    RecordReader r(file, i, diagnostics);
+    if (!r.IsObject()) continue;
+    Row<R> row = StartRow<R>(file, i, r);
+    SourceFieldReader fields(r, file.Root()[i]);
+    row.value.Fields(fields);
+    r.FinishUnknownKeys();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::vector<Row<TrackEntity>> ReadTracks(const SourceFile& file, Diagnostics& diagnostics) {
-  std::vector<Row<TrackEntity>> rows;
-  if (!ExpectArray(file, diagnostics)) return rows;
-  for (size_t i = 0; i < file.Root().size(); ++i) {
-    RecordReader r(file, i, diagnostics);
-    if (!r.IsObject()) continue;
-    Row<TrackEntity> row = StartRow<TrackEntity>(file, i, r);
-    TrackEntity& t = row.value;
-    t.Id = r.Int("Id", true);
-    t.Pack = r.Int("Pack", true);
-    t.UnlockCondition = static_cast<ETrackPackUnlockCondition>(r.Enum("UnlockCondition", TrackPackUnlockNames(), false));
-    t.UnlockConditionValue = r.Int("UnlockConditionValue", false);
-    t.SceneName = r.String("SceneName", true);
-    t.FirstGoalType = static_cast<ETrackGoals>(r.Enum("FirstGoalType", TrackGoalNames(), false));
-    t.FirstGoalValue = r.Int("FirstGoalValue", false);
-    t.SecondGoalType = static_cast<ETrackGoals>(r.Enum("SecondGoalType", TrackGoalNames(), false));
-    t.SecondGoalValue = r.Int("SecondGoalValue", false);
-    t.ThirdGoalType = static_cast<ETrackGoals>(r.Enum("ThirdGoalType", TrackGoalNames(), false));
-    t.ThirdGoalValue = r.Int("ThirdGoalValue", false);
-    t.IsDebugTrack = r.Bool("IsDebugTrack", false);
-    r.FinishUnknownKeys();
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return ReadRecords<TrackEntity>(file, diagnostics);
 }
 
 std::vector<Row<TrackHintsEntity>> ReadHints(const SourceFile& file, Diagnostics& diagnostics) {
-  std::vector<Row<TrackHintsEntity>> rows;
-  if (!ExpectArray(file, diagnostics)) return rows;
-  for (size_t i = 0; i < file.Root().size(); ++i) {
-    RecordReader r(file, i, diagnostics);
-    if (!r.IsObject()) continue;
-    Row<TrackHintsEntity> row = StartRow<TrackHintsEntity>(file, i, r);
-    TrackHintsEntity& h = row.value;
-    h.Id = r.Int("Id", true);
-    h.Type = static_cast<ETrackHint>(r.Enum("Type", TrackHintNames(), true));
-    h.ImageName = r.String("ImageName", true);
-    h.RoadSignImageName = r.String("RoadSignImageName", true);
-    h.LocTitle = r.String("LocTitle", true);
-    h.LocDesc = r.String("LocDesc", true);
-    h.LocDescShort = r.String("LocDescShort", true);
-    r.FinishUnknownKeys();
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return ReadRecords<TrackHintsEntity>(file, diagnostics);
 }
 
 std::vector<Row<VehicleEntity>> ReadVehicles(const SourceFile& file, Diagnostics& diagnostics) {
-  std::vector<Row<VehicleEntity>> rows;
-  if (!ExpectArray(file, diagnostics)) return rows;
-  for (size_t i = 0; i < file.Root().size(); ++i) {
-    RecordReader r(file, i, diagnostics);
-    if (!r.IsObject()) continue;
-    Row<VehicleEntity> row = StartRow<VehicleEntity>(file, i, r);
-    VehicleEntity& v = row.value;
-    v.Id = r.Int("Id", true);
-    v.Type = static_cast<EVehicleType>(r.Enum("Type", VehicleTypeNames(), true));
-    v.Rarity = static_cast<EVehicleRarity>(r.Enum("Rarity", VehicleRarityNames(), true));
-    v.TemplateName = r.String("TemplateName", true);
-    v.GarageIconName = r.String("GarageIconName", true);
-    v.LockedIconName = r.String("LockedIconName", true);
-    v.LocName = r.String("LocName", true);
-    v.UnlockСondition = static_cast<EVehicleUnlockCondition>(r.Enum(kUnlockConditionField, VehicleUnlockNames(), true));
-    v.UnlockParameter = r.Int("UnlockParameter", true);
-    // Every physical value is written out: a forgotten one must not drive with a default.
-    v.AccelerationForce = r.Real("AccelerationForce", true);
-    v.Torque = r.Real("Torque", true);
-    v.SpeedLimit = r.Real("SpeedLimit", true);
-    v.MaxAngularVelocity = r.Real("MaxAngularVelocity", true);
-    v.Mass = r.Real("Mass", true);
-    v.LinearDrag = r.Real("LinearDrag", true);
-    v.AngularDrag = r.Real("AngularDrag", true);
-    v.GravityScale = r.Real("GravityScale", true);
-    v.ForwardWheelFriction = r.Real("ForwardWheelFriction", true);
-    v.BackWheelFriction = r.Real("BackWheelFriction", true);
-    v.WheelBouncing = r.Real("WheelBouncing", true);
-    v.BreakingForce = r.Real("BreakingForce", true);
-    r.FinishUnknownKeys();
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return ReadRecords<VehicleEntity>(file, diagnostics);
 }
 
 namespace {
@@ -315,60 +232,11 @@ ConstantsSource ReadConstants(const SourceFile& file, Diagnostics& diagnostics) 
   return source;
 }
 
-nlohmann::ordered_json TrackJson(const TrackEntity& t) {
-  nlohmann::ordered_json j;
-  j["Id"] = t.Id;
-  j["Pack"] = t.Pack;
-  j["UnlockCondition"] = EnumJson(TrackPackUnlockNames(), static_cast<int32_t>(t.UnlockCondition));
-  j["UnlockConditionValue"] = t.UnlockConditionValue;
-  j["SceneName"] = t.SceneName;
-  j["FirstGoalType"] = EnumJson(TrackGoalNames(), static_cast<int32_t>(t.FirstGoalType));
-  j["FirstGoalValue"] = t.FirstGoalValue;
-  j["SecondGoalType"] = EnumJson(TrackGoalNames(), static_cast<int32_t>(t.SecondGoalType));
-  j["SecondGoalValue"] = t.SecondGoalValue;
-  j["ThirdGoalType"] = EnumJson(TrackGoalNames(), static_cast<int32_t>(t.ThirdGoalType));
-  j["ThirdGoalValue"] = t.ThirdGoalValue;
-  j["IsDebugTrack"] = t.IsDebugTrack;
-  return j;
-}
+nlohmann::ordered_json TrackJson(const TrackEntity& t) { return RecordJson(t); }
 
-nlohmann::ordered_json HintJson(const TrackHintsEntity& h) {
-  nlohmann::ordered_json j;
-  j["Id"] = h.Id;
-  j["Type"] = EnumJson(TrackHintNames(), static_cast<int32_t>(h.Type));
-  j["ImageName"] = h.ImageName;
-  j["RoadSignImageName"] = h.RoadSignImageName;
-  j["LocTitle"] = h.LocTitle;
-  j["LocDesc"] = h.LocDesc;
-  j["LocDescShort"] = h.LocDescShort;
-  return j;
-}
+nlohmann::ordered_json HintJson(const TrackHintsEntity& h) { return RecordJson(h); }
 
-nlohmann::ordered_json VehicleJson(const VehicleEntity& v) {
-  nlohmann::ordered_json j;
-  j["Id"] = v.Id;
-  j["Type"] = EnumJson(VehicleTypeNames(), static_cast<int32_t>(v.Type));
-  j["Rarity"] = EnumJson(VehicleRarityNames(), static_cast<int32_t>(v.Rarity));
-  j["TemplateName"] = v.TemplateName;
-  j["GarageIconName"] = v.GarageIconName;
-  j["LockedIconName"] = v.LockedIconName;
-  j["LocName"] = v.LocName;
-  j[kUnlockConditionField] = EnumJson(VehicleUnlockNames(), static_cast<int32_t>(v.UnlockСondition));
-  j["UnlockParameter"] = v.UnlockParameter;
-  j["AccelerationForce"] = RealJson(v.AccelerationForce);
-  j["Torque"] = RealJson(v.Torque);
-  j["SpeedLimit"] = RealJson(v.SpeedLimit);
-  j["MaxAngularVelocity"] = RealJson(v.MaxAngularVelocity);
-  j["Mass"] = RealJson(v.Mass);
-  j["LinearDrag"] = RealJson(v.LinearDrag);
-  j["AngularDrag"] = RealJson(v.AngularDrag);
-  j["GravityScale"] = RealJson(v.GravityScale);
-  j["ForwardWheelFriction"] = RealJson(v.ForwardWheelFriction);
-  j["BackWheelFriction"] = RealJson(v.BackWheelFriction);
-  j["WheelBouncing"] = RealJson(v.WheelBouncing);
-  j["BreakingForce"] = RealJson(v.BreakingForce);
-  return j;
-}
+nlohmann::ordered_json VehicleJson(const VehicleEntity& v) { return RecordJson(v); }
 
 nlohmann::ordered_json TextJson(const LocaleEntry& e) {
   nlohmann::ordered_json j;

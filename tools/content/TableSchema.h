@@ -19,14 +19,6 @@
 
 namespace game::content {
 
-using EnumNames = std::vector<std::pair<int32_t, const char*>>;
-
-const EnumNames& TrackPackUnlockNames();
-const EnumNames& TrackGoalNames();
-const EnumNames& TrackHintNames();
-const EnumNames& VehicleRarityNames();
-const EnumNames& VehicleTypeNames();
-const EnumNames& VehicleUnlockNames();
 /// The name of `value`, or its number as text when it has none.
 nlohmann::ordered_json EnumJson(const EnumNames& names, int32_t value);
 std::string EnumText(const EnumNames& names, int32_t value);
@@ -78,7 +70,8 @@ std::vector<Row<LocaleEntry>> ReadTexts(const SourceFile& file, Diagnostics& dia
 ConstantsSource ReadConstants(const SourceFile& file, Diagnostics& diagnostics);
 
 // The JSON form of compiled records: the table's field names in table order, enumerations
-// by name, reals in their shortest exact form.
+// by name, reals in their shortest exact form (NaN and the infinities as "NaN",
+// "Infinity", "-Infinity", which the readers take back).
 nlohmann::ordered_json TrackJson(const TrackEntity& t);
 nlohmann::ordered_json HintJson(const TrackHintsEntity& h);
 nlohmann::ordered_json VehicleJson(const VehicleEntity& v);
