@@ -25,7 +25,7 @@ std::string ShortTypeName(const char* mangled) {
   return name.substr(cut);
 }
 
-Component::~Component() = default;
+Component::~Component() { detail::ReleaseRef(refId_); }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -52,6 +53,8 @@ class Component {
   Transform& transform() const;
   const ComponentType& type() const { return *type_; }
   uint64_t instanceId() const { return instanceId_; }
+  /// The slot a Ref<> or an event subscription checks; freed with the component.
+  RefId refId() const { return refId_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -101,6 +104,7 @@ class Component {
   GameObject* gameObject_ = nullptr;
   const ComponentType* type_ = nullptr;
   uint64_t instanceId_ = 0;
+  RefId refId_ = detail::AcquireRef();
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;

@@ -212,8 +212,11 @@ void Engine::DestroyNow(GameObject* go) {
   std::vector<GameObject*> all{go};
   for (size_t i = 0; i < all.size(); ++i)
     for (auto& child : all[i]->transform().children()) all.push_back(child.get());
+  for (GameObject* o : all) detail::MarkRefEnding(o->refId());
   for (GameObject* o : all)
-    for (auto& c : o->components_)
+    for (auto& c : o->components_) {
+      // From here on no event calls it, as if its OnDestroy had unsubscribed first.
+      detail::MarkRefEnding(c->refId());
       if (c->awakened_) {
         try {
           c->OnDestroy();
@@ -221,6 +224,7 @@ void Engine::DestroyNow(GameObject* go) {
           Log::Error("OnDestroy of " + c->type().name + " on '" + o->Path() + "' failed: " + e.what());
         }
       }
+    }
   routines_.Sweep();
   std::unique_ptr<GameObject> owned = go->DetachFromOwner();
 }
@@ -229,6 +233,7 @@ void Engine::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
   c->destroyed_ = true;
   c->RefreshRunning();
+  detail::MarkRefEnding(c->refId());
   if (c->awakened_) {
     try {
       c->OnDestroy();

@@ -1,14 +1,19 @@
 // Multicast events (the game's `on…` fields): listeners are added and removed by owner
 // and member function, or by owner and callable. Raising is safe while listeners add or
 // remove others: a listener added during a raise is first called by the next raise, a
-// listener removed during a raise is not called by it any more.
+// listener removed during a raise is not called by it any more. An owner that is a
+// GameObject or Component is never called once its OnDestroy has begun, and its entries
+// are dropped, so subscribers need not unsubscribe when they go.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <utility>
-#include <deque>
+
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -24,18 +29,22 @@ class Event {
   void Add(C* owner, M C::*method) {
     Entry e;
     e.owner = owner;
+    e.ownerRef = RefOf(owner);
     e.SetKey(method);
     e.call = [owner, method](Args... args) { (owner->*method)(args...); };
-    entries_.push_back(std::move(e));
+    Push(std::move(e));
   }
 
   /// Subscribes a callable on behalf of `owner`; removed with RemoveAll(owner).
-  void Add(const void* owner, std::function<void(Args...)> callable) {
+  template <class O>
+  void Add(O* owner, std::function<void(Args...)> callable) {
     Entry e;
     e.owner = owner;
+    e.ownerRef = RefOf(owner);
     e.call = std::move(callable);
-    entries_.push_back(std::move(e));
+    Push(std::move(e));
   }
+  void Add(std::nullptr_t, std::function<void(Args...)> callable) { Add(static_cast<const void*>(nullptr), std::move(callable)); }
 
   /// Removes the most recently added subscription of `owner->method`, if any.
   template <class C, class M>
@@ -44,13 +53,17 @@ class Event {
     probe.SetKey(method);
     for (size_t i = entries_.size(); i-- > 0;) {
       Entry& e = entries_[i];
+      if (e.alive && !Listening(e)) {
+        Kill(i);
+        continue;
+      }
       if (e.alive && e.owner == owner && e.keySize == probe.keySize &&
           std::memcmp(e.key, probe.key, probe.keySize) == 0) {
         Kill(i);
-        CompactIfIdle();
-        return;
+        break;
       }
     }
+    CompactIfIdle();
   }
 
   void RemoveAll(const void* owner) {
@@ -68,9 +81,13 @@ class Event {
     const size_t count = entries_.size();
     ++raising_;
     for (size_t i = 0; i < count; ++i) {
-      if (!entries_[i].alive) continue;
-      // A deque keeps this entry in place while the listener adds others.
-      entries_[i].call(args...);
+      Entry& e = entries_[i];  // a deque keeps it in place while the listener adds others
+      if (!e.alive) continue;
+      if (!Listening(e)) {
+        Kill(i);
+        continue;
+      }
+      e.call(args...);
     }
     --raising_;
     CompactIfIdle();
@@ -78,12 +95,20 @@ class Event {
 
   void operator()(Args... args) { Raise(args...); }
 
-  size_t ListenerCount() const { return entries_.size() - dead_; }
+  /// Live subscriptions; those of destroyed owners do not count.
+  size_t ListenerCount() const {
+    size_t n = 0;
+    for (const Entry& e : entries_) n += e.alive && Listening(e);
+    return n;
+  }
   bool Empty() const { return ListenerCount() == 0; }
+  /// Entries kept, those waiting to be dropped included (tests watch that it stays bounded).
+  size_t HeldEntries() const { return entries_.size(); }
 
  private:
   struct Entry {
     const void* owner = nullptr;
+    RefId ownerRef;  ///< checked before each call when the owner is an object or component
     unsigned char key[2 * sizeof(void*) + sizeof(std::ptrdiff_t)] = {};
     size_t keySize = 0;
     bool alive = true;
@@ -96,6 +121,26 @@ class Event {
       keySize = sizeof(M);
     }
   };
+
+  template <class O>
+  static RefId RefOf(O* owner) {
+    if constexpr (RefTarget<O>) return owner ? owner->refId() : RefId{};
+    else return {};
+  }
+
+  static bool Listening(const Entry& e) { return e.ownerRef.generation == 0 || detail::RefListening(e.ownerRef); }
+
+  // Dead owners' entries go when the list has doubled since the last sweep, so an event
+  // that is seldom raised does not grow with every subscriber that came and went.
+  void Push(Entry&& e) {
+    if (entries_.size() >= sweepAt_) {
+      for (size_t i = 0; i < entries_.size(); ++i)
+        if (!Listening(entries_[i])) Kill(i);
+      CompactIfIdle();
+      sweepAt_ = std::max<size_t>(kFirstSweep, 2 * entries_.size());
+    }
+    entries_.push_back(std::move(e));
+  }
 
   void Kill(size_t i) {
     if (!entries_[i].alive) return;
@@ -114,7 +159,9 @@ class Event {
   }
 
   std::deque<Entry> entries_;
+  static constexpr size_t kFirstSweep = 16;
   size_t dead_ = 0;
+  size_t sweepAt_ = kFirstSweep;
   int raising_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // Declared fields: each component class lists its fields once in `Fields(visitor)`, and
 // that one list serves loading from content files, Instantiate's deep copy and dumps.
-// The visitor sees plain values, references to objects and components, resource
+// The visitor sees plain values, references to objects and components (raw or Ref<>), resource
 // paths, arrays and nested records. The registry maps class names in content files to
 // component types.
 #pragma once
@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -27,6 +28,13 @@ struct ComponentSlot {
   bool (*accepts)(const Component*) = nullptr;
   void (*assign)(void* field, Component* value) = nullptr;
   Component* (*read)(const void* field) = nullptr;
+};
+
+/// Where an object reference kept in something other than a `GameObject*` is stored.
+struct ObjectSlot {
+  void* field = nullptr;
+  void (*assign)(void* field, GameObject* value) = nullptr;
+  GameObject* (*read)(const void* field) = nullptr;
 };
 
 /// A resource referenced by its path ("Prefabs/Coin"); resolved by whoever uses it.
@@ -57,6 +65,13 @@ class FieldVisitor {
   virtual void Value(const char* name, ResourcePath& v) = 0;
   virtual void ObjectRef(const char* name, GameObject*& v) = 0;
   virtual void ComponentRef(const char* name, const ComponentSlot& slot) = 0;
+  /// A `Ref<GameObject>` field. Visitors that resolve references later override this;
+  /// for the others it reads and writes through ObjectRef at once.
+  virtual void ObjectRef(const char* name, const ObjectSlot& slot) {
+    GameObject* v = slot.read(slot.field);
+    ObjectRef(name, v);
+    slot.assign(slot.field, v);
+  }
   /// Reading visitors set `count` and the array is resized to it; return false to skip.
   virtual bool BeginArray(const char* name, size_t& count) = 0;
   virtual void EndArray() = 0;
@@ -79,6 +94,21 @@ class FieldVisitor {
       slot.assign = [](void* f, Component* c) { *static_cast<C**>(f) = dynamic_cast<C*>(c); };
       slot.read = [](const void* f) -> Component* { return *static_cast<C* const*>(f); };
       ComponentRef(name, slot);
+    } else if constexpr (IsRef<T>::value && std::is_base_of_v<Component, typename IsRef<T>::Target>) {
+      using C = typename IsRef<T>::Target;
+      ComponentSlot slot;
+      slot.field = &v;
+      slot.type = &ComponentType::Of<C>();
+      slot.accepts = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+      slot.assign = [](void* f, Component* c) { *static_cast<Ref<C>*>(f) = dynamic_cast<C*>(c); };
+      slot.read = [](const void* f) -> Component* { return static_cast<const Ref<C>*>(f)->Get(); };
+      ComponentRef(name, slot);
+    } else if constexpr (std::is_same_v<typename IsRef<T>::Target, GameObject>) {
+      ObjectSlot slot;
+      slot.field = &v;
+      slot.assign = [](void* f, GameObject* go) { *static_cast<T*>(f) = go; };
+      slot.read = [](const void* f) -> GameObject* { return static_cast<const T*>(f)->Get(); };
+      ObjectRef(name, slot);
     } else if constexpr (std::is_same_v<T, GameObject*>) {
       ObjectRef(name, v);
     } else if constexpr (HasFields<T>) {

@@ -12,7 +12,7 @@ GameObject::GameObject(PrivateTag, std::string name) : name_(std::move(name)) {
   instanceId_ = Engine::Current() ? Engine::Get().NextInstanceId() : 0;
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { detail::ReleaseRef(refId_); }
 
 std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
   return std::make_unique<GameObject>(PrivateTag{}, std::move(name));

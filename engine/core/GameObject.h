@@ -32,6 +32,8 @@ class GameObject {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   uint64_t instanceId() const { return instanceId_; }
+  /// The slot a Ref<> or an event subscription checks; freed with the object.
+  RefId refId() const { return refId_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -131,6 +133,7 @@ class GameObject {
   std::string name_;
   std::string tag_ = "Untagged";
   uint64_t instanceId_ = 0;
+  RefId refId_ = detail::AcquireRef();
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool live_ = false;

@@ -24,7 +24,7 @@ enum class RefMode { Path, Pointer };
 
 struct PendingRef {
   json value;
-  GameObject** object = nullptr;
+  ObjectSlot object;  ///< set for object references, `slot` for component ones
   ComponentSlot slot;
   std::string where;
 };
@@ -127,16 +127,23 @@ class JsonFieldReader final : public FieldVisitor {
     }
   }
   void ObjectRef(const char* name, GameObject*& v) override {
+    ObjectSlot slot;
+    slot.field = &v;
+    slot.assign = [](void* f, GameObject* go) { *static_cast<GameObject**>(f) = go; };
+    slot.read = [](const void* f) { return *static_cast<GameObject* const*>(f); };
+    ObjectRef(name, slot);
+  }
+  void ObjectRef(const char* name, const ObjectSlot& slot) override {
     const json* j = Take(name);
     if (!j) return;
     if (j->is_null()) {
-      v = nullptr;
+      slot.assign(slot.field, nullptr);
       return;
     }
     CheckRef(*j);
     PendingRef r;
     r.value = *j;
-    r.object = &v;
+    r.object = slot;
     r.where = Where();
     refs_.push_back(std::move(r));
   }
@@ -260,6 +267,7 @@ class JsonFieldWriter final : public FieldVisitor {
   void Value(const char* name, Vector3& v) override { Put(name, json::array({v.x, v.y, v.z})); }
   void Value(const char* name, Color& v) override { Put(name, json::array({v.r, v.g, v.b, v.a})); }
   void Value(const char* name, ResourcePath& v) override { Put(name, v.path.empty() ? json() : json(v.path)); }
+  using FieldVisitor::ObjectRef;
   void ObjectRef(const char* name, GameObject*& v) override { Put(name, Ref(v)); }
   void ComponentRef(const char* name, const ComponentSlot& slot) override {
     Component* c = slot.read(slot.field);
@@ -412,8 +420,8 @@ class SceneBuilder {
       const std::string path = r.value.get<std::string>();
       GameObject* target = lookup(path);
       if (!target) Fail(r.where, "reference " + Quote(path) + " not found");
-      if (r.object) {
-        *r.object = target;
+      if (r.object.field) {
+        r.object.assign(r.object.field, target);
         continue;
       }
       Component* found = nullptr;
@@ -702,9 +710,9 @@ GameObject* SceneBuilder::Clone(const GameObject& original, Transform* parent) {
   }
   for (PendingRef& r : refs) {
     auto raw = static_cast<uintptr_t>(r.value.get<uint64_t>());
-    if (r.object) {
+    if (r.object.field) {
       auto it = objects.find(raw);
-      *r.object = it != objects.end() ? it->second : reinterpret_cast<GameObject*>(raw);
+      r.object.assign(r.object.field, it != objects.end() ? it->second : reinterpret_cast<GameObject*>(raw));
     } else {
       auto it = components.find(raw);
       r.slot.assign(r.slot.field, it != components.end() ? it->second : reinterpret_cast<Component*>(raw));

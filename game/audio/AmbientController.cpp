@@ -13,7 +13,6 @@ void AmbientController::Fields(engine::FieldVisitor& v) { v("currentPreset", cur
 void AmbientController::Awake() { instance = this; }
 
 void AmbientController::OnDestroy() {
-  CancelWaiting();
   if (instance == this) instance = nullptr;
   StartAmbientFade();
 }

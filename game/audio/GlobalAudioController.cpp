@@ -32,12 +32,6 @@ void GlobalAudioController::Awake() {
 
 void GlobalAudioController::OnDestroy() {
   if (instance == this) instance = nullptr;
-  if (subscribed_) {
-    GlobalSettingsHolder& settings = GlobalSettingsController::Current();
-    settings.Music.onValueChanged.RemoveAll(this);
-    settings.Sound.onValueChanged.RemoveAll(this);
-    subscribed_ = false;
-  }
 }
 
 void GlobalAudioController::SetAudioMixer(engine::AudioMixer* mixer) {

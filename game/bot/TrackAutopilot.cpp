@@ -296,13 +296,11 @@ void AutopilotBrain::NoteCrash() {
 
 void TrackAutopilot::Drive(PlayerController* car) {
   if (car_ == car) return;
-  if (car_) car_->onVehicleDestroyed.RemoveAll(this);
   car_ = car;
   wasAlive_ = true;
   if (!car_) return;
   car_->onForwardRotated.Add(this, std::function<void(int)>([this](int n) { forwardFlips_ += n; }));
   car_->onBackRotated.Add(this, std::function<void(int)>([this](int n) { backFlips_ += n; }));
-  car_->onVehicleDestroyed.Add(this, std::function<void()>([this] { car_ = nullptr; }));
   const engine::Rigidbody2D* body = car_->vehicleRigidbody;
   brain_.probe = [body](float x, float fromY) {
     GroundProbe out;
@@ -432,15 +430,6 @@ void TrackAutopilot::Update() {
     engine::Log::Debug(line);
   }
   wasPlanned_ = brain_.FlightPlanned();
-}
-
-void TrackAutopilot::OnDestroy() {
-  if (car_) {
-    car_->onForwardRotated.RemoveAll(this);
-    car_->onBackRotated.RemoveAll(this);
-    car_->onVehicleDestroyed.RemoveAll(this);
-  }
-  car_ = nullptr;
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace game {
 
@@ -149,11 +150,10 @@ class TrackAutopilot : public engine::Component {
   AutopilotFlips Flips() const { return brain_.flips; }
 
   void Update() override;
-  void OnDestroy() override;
 
   /// Drives `car` from now on (null: look for the player's car in the scene again).
   void Drive(PlayerController* car);
-  PlayerController* Car() const { return car_; }
+  PlayerController* Car() const { return car_.Get(); }
 
   int Deaths() const { return deaths_; }
   int ForwardFlips() const { return forwardFlips_; }
@@ -168,7 +168,7 @@ class TrackAutopilot : public engine::Component {
   void Send(const AutopilotPedals& pedals);
 
   AutopilotBrain brain_;
-  PlayerController* car_ = nullptr;
+  engine::Ref<PlayerController> car_;
   AutopilotPedals sent_;
   bool wasAlive_ = true;
   bool wasPlanned_ = false;

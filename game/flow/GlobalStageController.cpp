@@ -87,7 +87,6 @@ void GlobalStageController::Awake() {
 void GlobalStageController::Start() { ChangeStage(EGlobalStageType::PRELOADER); }
 
 void GlobalStageController::OnDestroy() {
-  engine::Application::wantsToQuit.RemoveAll(this);
   if (instance == this) instance = nullptr;
 }
 

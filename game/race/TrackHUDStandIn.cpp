@@ -57,19 +57,6 @@ void TrackHUDStandIn::Awake() {
                 [](engine::Vector3, const std::string& key, float) { Say("message " + key); }));
 }
 
-void TrackHUDStandIn::OnDestroy() {
-  for (auto* e : {&TrackController::onTrackReseted, &TrackController::onTrackRespawn, &TrackController::onPlayerDead,
-                  &TrackController::onTrackFinished, &TrackController::onTrackStarted,
-                  &TrackController::onTrackStartedAfterRespawn, &TrackController::onPlayerCrossedFinishLine})
-    e->RemoveAll(this);
-  TrackController::onTrackPaused.RemoveAll(this);
-  TrackController::onPlayerGotSoftCurrency.RemoveAll(this);
-  TrackController::onPlayerGotCollectableObject.RemoveAll(this);
-  TrackController::onShowStartTrackHint.RemoveAll(this);
-  TrackController::onShowTrackHint.RemoveAll(this);
-  TrackController::onShowTrackMessage.RemoveAll(this);
-}
-
 void TrackHUDStandIn::OnTrackReseted() {
   Say("reset");
   StopAllRoutines();

@@ -23,7 +23,6 @@ class TrackHUDStandIn : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void OnTrackReseted();

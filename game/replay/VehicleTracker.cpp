@@ -26,8 +26,6 @@ void VehicleTracker::Awake() {
 
 void VehicleTracker::OnDestroy() {
   TrackRecorderLink::ClearCurrent(this);
-  Unsubscribe();
-  if (carController) carController->onVehicleDestroyed.RemoveAll(this);
   if (instance == this) instance = nullptr;
 }
 
@@ -38,11 +36,9 @@ void VehicleTracker::Init(const std::string& LevelName, engine::Transform* vehic
     DestroyGhosts();
     replays.reset();
   }
-  if (carController) carController->onVehicleDestroyed.RemoveAll(this);
   levelName = LevelName;
-  car = vehicle;
-  carController = car ? car->gameObject()->GetComponent<PlayerController>() : nullptr;
-  if (carController) carController->onVehicleDestroyed.Add(this, &VehicleTracker::CarDestroyed);
+  car = vehicle ? vehicle->gameObject() : nullptr;
+  carController = vehicle ? vehicle->gameObject()->GetComponent<PlayerController>() : nullptr;
   vehicleId = Id;
   trackFinished = false;
   isPause = false;
@@ -86,9 +82,11 @@ void VehicleTracker::Unsubscribe() {
   respawnEvent = nullptr;
 }
 
-void VehicleTracker::CarDestroyed() {
-  car = nullptr;
-  carController = nullptr;
+// A car is recorded while its controller lives, any other object while it lasts.
+engine::Transform* VehicleTracker::Car() const {
+  if (carController.Expired()) return nullptr;
+  engine::GameObject* go = car.Get();
+  return go ? &go->transform() : nullptr;
 }
 
 namespace {
@@ -175,20 +173,21 @@ void VehicleTracker::InitializeReplays(std::optional<Trajectories> stored) {
 }
 
 void VehicleTracker::FixedUpdate() {
-  if (!needTracking || isPause || !car) return;
-  const engine::Vector3 p = car->position();
+  const engine::Transform* at = Car();
+  if (!needTracking || isPause || !at) return;
+  const engine::Vector3 p = at->position();
   // Not placed yet: the car is still where its template put it.
   if (p.x * p.x + p.y * p.y + p.z * p.z < 1e-10f) return;
   const int64_t time = TrackRace::GetTrackTimeTicks();
   if (replays)
     for (VehicleReplay& ghost : *replays) ghost.Update(time);
   if (time == 0) return;
-  RecordSample(time);
+  RecordSample(time, *at);
 }
 
-void VehicleTracker::RecordSample(int64_t time) {
+void VehicleTracker::RecordSample(int64_t time, const engine::Transform& at) {
   const EPositionType type = currentTrajectory.item.empty() ? EPositionType::Start : EPositionType::Moving;
-  currentTrajectory.item.push_back(VehicleTransform::From(type, time, car->position(), car->rotationQuaternion()));
+  currentTrajectory.item.push_back(VehicleTransform::From(type, time, at.position(), at.rotationQuaternion()));
 }
 
 void VehicleTracker::OnVehicleDie() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "game/race/TrackRecorderLink.h"
 #include "game/replay/ReplayRecords.h"
 #include "game/replay/VehicleReplay.h"
@@ -67,8 +68,9 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
   void Subscribe();
   void Unsubscribe();
   void DestroyGhosts();
-  void RecordSample(int64_t time);
-  void CarDestroyed();
+  void RecordSample(int64_t time, const engine::Transform& at);
+  /// The recorded car's transform; null once the car (or its controller) is gone.
+  engine::Transform* Car() const;
 
   Curve currentTrajectory;
   Trajectories trackingTrajectories;
@@ -79,8 +81,8 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
   std::string levelName;
   int vehicleId = 0;
   int64_t prevFinishTime = -1;
-  engine::Transform* car = nullptr;
-  PlayerController* carController = nullptr;
+  engine::Ref<engine::GameObject> car;
+  engine::Ref<PlayerController> carController;
 
   // The race's events this visit listens to (class-wide, so they outlive the scene).
   engine::Event<>* playerDeadEvent = nullptr;

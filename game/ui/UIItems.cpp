@@ -36,10 +36,7 @@ void AbstractUIItem::OnEnable() {
 
 void AbstractUIItem::OnDisable() { UIUtils::onLanguageChanged.Remove(this, &AbstractUIItem::OnLanguageChanged); }
 
-void AbstractUIItem::OnDestroy() {
-  UIUtils::onLanguageChanged.RemoveAll(this);
-  OnItemDestroy();
-}
+void AbstractUIItem::OnDestroy() { OnItemDestroy(); }
 
 void AbstractUIItem::SetupRect(engine::Transform* parent) {
   transform().SetParent(parent, true);

@@ -40,7 +40,6 @@ void WindowsManager::Awake() {
 }
 
 void WindowsManager::OnDestroy() {
-  UIUtils::onLanguageChanged.RemoveAll(this);
   if (instance == this) instance = nullptr;
 }
 

@@ -36,7 +36,6 @@ void TrackCameraController::SetTarget(PlayerController* target) {
   playerCar->onFallDown.Add(this, &TrackCameraController::OnFallDown);
   playerCar->onTouchedGround.Add(this, &TrackCameraController::OnTouchedGround);
   playerCar->onSpeedChanged.Add(this, &TrackCameraController::OnSpeedChanged);
-  playerCar->onVehicleDestroyed.Add(this, &TrackCameraController::OnVehicleDestroyed);
   vehicleMaxSpeed = playerCar->MaxSpeed();
 }
 
@@ -46,16 +45,7 @@ void TrackCameraController::Unsubscribe() {
   playerCar->onFallDown.Remove(this, &TrackCameraController::OnFallDown);
   playerCar->onTouchedGround.Remove(this, &TrackCameraController::OnTouchedGround);
   playerCar->onSpeedChanged.Remove(this, &TrackCameraController::OnSpeedChanged);
-  playerCar->onVehicleDestroyed.Remove(this, &TrackCameraController::OnVehicleDestroyed);
 }
-
-void TrackCameraController::OnDestroy() {
-  Unsubscribe();
-  playerCar = nullptr;
-}
-
-// The car went first (a scene torn down, a ghost replaced): nothing to unsubscribe from.
-void TrackCameraController::OnVehicleDestroyed() { playerCar = nullptr; }
 
 void TrackCameraController::ResetCamera() {
   if (trackCamera) trackCamera->orthographicSize = defaultSize;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Camera;
@@ -30,11 +31,10 @@ class TrackCameraController : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
   void FixedUpdate() override;
-  void OnDestroy() override;
 
   engine::Camera* TrackCamera() const { return trackCamera; }
   engine::Vector3 Offset() const { return offset; }
-  PlayerController* Target() const { return playerCar; }
+  PlayerController* Target() const { return playerCar.Get(); }
   bool IsZoomDelayed() const { return zoomDealy; }
   bool IsGroundedKnown() const { return isGrounded; }
 
@@ -50,12 +50,12 @@ class TrackCameraController : public engine::Component {
   void OnFallDown();
   void OnTouchedGround();
   void OnSpeedChanged(float speed);
-  void OnVehicleDestroyed();
   void Unsubscribe();
   void Follow();
   void Zoom();
 
-  PlayerController* playerCar = nullptr;
+  /// Null once the car is gone (a scene torn down, a ghost replaced).
+  engine::Ref<PlayerController> playerCar;
   float vehicleSpeed = 0.f;
   float vehicleMaxSpeed = 1.f;
   bool zoomDealy = true;

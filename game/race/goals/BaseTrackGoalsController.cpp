@@ -18,8 +18,6 @@ void BaseTrackGoalsController::Awake() {
 
 void BaseTrackGoalsController::OnDestroy() {
   TrackGoalsLink::ClearCurrent(this);
-  Unsubscribe();
-  playerCar = nullptr;
   OnDestroyObject();
 }
 
@@ -30,7 +28,6 @@ void BaseTrackGoalsController::Subscribe() {
   playerCar->onForwardBackRotated.Add(this, &BaseTrackGoalsController::ForwardBackRotated);
   playerCar->onDistanceChanged.Add(this, &BaseTrackGoalsController::DistanceChanged);
   playerCar->onCrash.Add(this, &BaseTrackGoalsController::Crash);
-  playerCar->onVehicleDestroyed.Add(this, &BaseTrackGoalsController::CarDestroyed);
 }
 
 void BaseTrackGoalsController::Unsubscribe() {
@@ -40,13 +37,6 @@ void BaseTrackGoalsController::Unsubscribe() {
   playerCar->onForwardBackRotated.RemoveAll(this);
   playerCar->onDistanceChanged.RemoveAll(this);
   playerCar->onCrash.RemoveAll(this);
-  playerCar->onVehicleDestroyed.RemoveAll(this);
-}
-
-// A car destroyed before this controller (scene teardown order) must not be touched later.
-void BaseTrackGoalsController::CarDestroyed() {
-  Unsubscribe();
-  playerCar = nullptr;
 }
 
 }  // namespace game

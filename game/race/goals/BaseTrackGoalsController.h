@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "game/catalog/TrackAssets.h"
 #include "game/race/TrackGoalsLink.h"
 
@@ -37,7 +38,7 @@ class BaseTrackGoalsController : public engine::Component, public ITrackGoals {
   void CheckGoalsAfterFinish() override {}
   const TrackCompletedData* TrackGoalsData() const override { return nullptr; }
 
-  PlayerController* PlayerCar() const { return playerCar; }
+  PlayerController* PlayerCar() const { return playerCar.Get(); }
 
  protected:
   virtual void OnAwake() {}
@@ -49,7 +50,8 @@ class BaseTrackGoalsController : public engine::Component, public ITrackGoals {
   virtual void OnVehicleDistanceChanged(int /*distance*/) {}
   virtual void OnVehicleCrash() {}
 
-  PlayerController* playerCar = nullptr;
+  /// Null once the car is gone (it may go first when the scene is torn down).
+  engine::Ref<PlayerController> playerCar;
 
  private:
   void Subscribe();
@@ -60,7 +62,6 @@ class BaseTrackGoalsController : public engine::Component, public ITrackGoals {
   void ForwardBackRotated() { OnForwardBackRotated(); }
   void DistanceChanged(int d) { OnVehicleDistanceChanged(d); }
   void Crash() { OnVehicleCrash(); }
-  void CarDestroyed();
 };
 
 }  // namespace game

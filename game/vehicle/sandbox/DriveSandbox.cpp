@@ -92,14 +92,6 @@ void DriveSandbox::Awake() {
 
 void DriveSandbox::OnDestroy() {
   TrackState::ClearCurrent(this);
-  if (!playerCar) return;
-  playerCar->onTakeOff.RemoveAll(this);
-  playerCar->onTouchedGround.RemoveAll(this);
-  playerCar->onForwardRotated.RemoveAll(this);
-  playerCar->onBackRotated.RemoveAll(this);
-  playerCar->onCrash.RemoveAll(this);
-  playerCar->onVehicleDestroyed.RemoveAll(this);
-  playerCar = nullptr;
 }
 
 // The catalogue's load builds and drops a copy of every car to measure it, which wants
@@ -148,7 +140,7 @@ void DriveSandbox::SpawnVehicle() {
   }
   playerCar->SetupPlayer(entity, startMarker ? &startMarker->transform() : nullptr,
                          finishMarker ? &finishMarker->transform() : nullptr);
-  if (trackCamera) trackCamera->SetTarget(playerCar);
+  if (trackCamera) trackCamera->SetTarget(playerCar.Get());
   SubscribeLog();
   Say("vehicle " + std::to_string(vehicleId) + " " + VehicleName(*entity) + " on the road");
 }
@@ -162,7 +154,6 @@ void DriveSandbox::SubscribeLog() {
   playerCar->onForwardRotated.Add(this, std::function<void(int)>([](int n) { Say("forward flips " + std::to_string(n)); }));
   playerCar->onBackRotated.Add(this, std::function<void(int)>([](int n) { Say("back flips " + std::to_string(n)); }));
   playerCar->onCrash.Add(this, std::function<void()>([] { Say("crash"); }));
-  playerCar->onVehicleDestroyed.Add(this, std::function<void()>([this] { playerCar = nullptr; }));
 }
 
 void DriveSandbox::RestartTrack() {
@@ -296,17 +287,6 @@ void DriveSandboxReadout::Subscribe() {
   }));
   watched->onForwardRotated.Add(this, std::function<void(int)>([this](int n) { flips += n; dirty = true; }));
   watched->onBackRotated.Add(this, std::function<void(int)>([this](int n) { flips += n; dirty = true; }));
-  watched->onVehicleDestroyed.Add(this, std::function<void()>([this] { watched = nullptr; }));
-}
-
-void DriveSandboxReadout::OnDestroy() {
-  if (!watched) return;
-  watched->onSpeedHUDChanged.RemoveAll(this);
-  watched->onDistanceChanged.RemoveAll(this);
-  watched->onForwardRotated.RemoveAll(this);
-  watched->onBackRotated.RemoveAll(this);
-  watched->onVehicleDestroyed.RemoveAll(this);
-  watched = nullptr;
 }
 
 void DriveSandboxReadout::Update() {

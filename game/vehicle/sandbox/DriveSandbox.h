@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "game/common/PedalTouches.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/vehicle/TrackState.h"
@@ -50,7 +51,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   void Update() override;
   void OnDestroy() override;
 
-  PlayerController* Player() const { return playerCar; }
+  PlayerController* Player() const { return playerCar.Get(); }
 
   bool IsTrackStarted() const override { return isTrackStarted; }
   bool IsTrackFinished() const override { return isTrackFinished; }
@@ -81,7 +82,7 @@ class DriveSandbox : public engine::Component, public ITrackState {
   engine::Routine AfterDeath();
   engine::Routine AfterFinish();
 
-  PlayerController* playerCar = nullptr;
+  engine::Ref<PlayerController> playerCar;
   std::unique_ptr<DriveSandboxPilot> pilot;
   bool isTrackStarted = false;
   bool isTrackFinished = false;
@@ -105,11 +106,10 @@ class DriveSandboxReadout : public engine::Component {
   engine::Text* flipsLabel = nullptr;
   void Fields(engine::FieldVisitor& v) override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void Subscribe();
-  PlayerController* watched = nullptr;
+  engine::Ref<PlayerController> watched;
   int speed = -1, distance = -1, flips = 0;
   bool dirty = true;
 };
