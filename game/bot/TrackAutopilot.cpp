@@ -416,8 +416,8 @@ void TrackAutopilot::Update() {
   const float inertia = body->inertia();
   view.spinAccel = inertia > 0.f ? car_->Torque() / inertia * 57.29578f : 0.f;
   view.spinDrag = body->angularDrag();
-  view.flightBackFlips = car_->BackCountRotation();
-  view.flightForwardFlips = car_->ForwardCountRotation();
+  view.flightBackFlips = car_->Flips().BackCountRotation();
+  view.flightForwardFlips = car_->Flips().ForwardCountRotation();
   if (brain_.flips == AutopilotFlips::Goals) brain_.needs = GoalNeeds(goalIndex_);
   Send(brain_.Decide(view));
   // Each flight's plan, for tuning tracks and goals.

@@ -91,7 +91,6 @@ void TrackController::Awake() {
 
 void TrackController::OnDestroy() {
   if (ambientController) ambientController->StartAmbientFade();
-  if (playerCar) playerCar->onVehicleDestroyed.RemoveAll(this);
   playerCar = nullptr;
   TrackState::ClearCurrent(&stateView);
   TrackObjectsRace::ClearCurrent(&objectsView);
@@ -177,23 +176,20 @@ void TrackController::SetupVehicle(int trackId) {
     Logger().Error(record->TemplateName + " has no PlayerController");
     return;
   }
-  playerCar->onVehicleDestroyed.Add(this, &TrackController::OnVehicleDestroyed);
   if (isSimpleTrack && trackFinishPositionMarker)
     playerCar->SetupPlayer(record, start, &trackFinishPositionMarker->transform());
   else if (isGeneratedTrack)
     playerCar->SetupPlayer(record, start, nullptr);
   if (ITrackRecorder* recorder = TrackRecorderLink::Current())
     recorder->Init(TrackRecorderLink::LevelName(trackId), &playerCar->transform(), record->Id);
-  if (trackCamera) trackCamera->SetTarget(playerCar);
+  if (trackCamera) trackCamera->SetTarget(playerCar.Get());
 }
-
-void TrackController::OnVehicleDestroyed() { playerCar = nullptr; }
 
 void TrackController::SetupGoals(int trackId) {
   ITrackGoals* goals = Goals();
   if (!goals) return;
   const Player* player = Player::Current();
-  goals->Setup(trackId, player ? player->VehicleId() : 0, playerCar);
+  goals->Setup(trackId, player ? player->VehicleId() : 0, playerCar.Get());
 }
 
 void TrackController::ResetCounters() {

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
 #include "game/catalog/TrackAssets.h"
@@ -135,7 +136,7 @@ class TrackController : public engine::Component {
   static TrackCameraController* TrackCamera();
   static engine::Vector3 StartingTrafficLightPosition();
   static bool IsInitialized() { return instance && instance->isInitialized; }
-  static PlayerController* PlayerCar() { return instance ? instance->playerCar : nullptr; }
+  static PlayerController* PlayerCar() { return instance ? instance->playerCar.Get() : nullptr; }
   static const VehicleEntity* CurVehicleEntity();
   static bool IsSimpleTrack() { return instance && instance->isSimpleTrack; }
   static bool IsGeneratedTrack() { return instance && instance->isGeneratedTrack; }
@@ -224,7 +225,6 @@ class TrackController : public engine::Component {
   void ClearRaceFlags();
   void StartCountdown();
   int CurrentTrackId() const;
-  void OnVehicleDestroyed();
 
   // ---- what the class-wide operations do on the instance ----
   void BeginRace();
@@ -244,7 +244,7 @@ class TrackController : public engine::Component {
 
   BaseTrackStrategy* trackStrategy = nullptr;
   bool isInitialized = false;
-  PlayerController* playerCar = nullptr;
+  engine::Ref<PlayerController> playerCar;
   VehicleEntity curVehicleEntity;
   bool hasVehicleEntity = false;
   bool isSimpleTrack = false;

@@ -678,8 +678,6 @@ void PlayerController::PlayOtherSound(const char* preset) {
   VehicleSounds::PlayOneShot(*otherAudioSource, preset);
 }
 
-void PlayerController::OnDestroy() { onVehicleDestroyed(); }
-
 engine::Vector2 PlayerController::VehicleVelocity() const {
   return vehicleRigidbody ? vehicleRigidbody->velocity() : Vector2{};
 }

@@ -70,15 +70,12 @@ class PlayerController : public engine::Component {
   engine::Event<int> onBackRotated;
   engine::Event<> onForwardBackRotated;
   engine::Event<bool> onIntoPortal;
-  /// Raised when the component goes, so listeners that outlive the car drop it.
-  engine::Event<> onVehicleDestroyed;
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override;
   void FixedUpdate() override;
   void Update() override;
   void OnTriggerEnter2D(engine::Collider2D* other) override;
-  void OnDestroy() override;
 
   /// Applies the catalogue's physics values, scaled by VehicleTrackScale where they are
   /// forces, speeds or drags. Markers are optional (distance progress runs 0 → 1 between them).
@@ -121,8 +118,6 @@ class PlayerController : public engine::Component {
   float MaxAngularVelocity() const { return maxAngularVelocity; }
   bool CanRotate() const { return canRotate; }
   bool CanGravityScale() const { return canGravityScale; }
-  int ForwardCountRotation() const { return flips.ForwardCountRotation(); }
-  int BackCountRotation() const { return flips.BackCountRotation(); }
 
  private:
   enum EPedal { GAS, BRAKE };
