@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "game/common/Registration.h"
+
 namespace game {
 
 struct TrackEntity;
@@ -52,19 +54,13 @@ class IGameFlow {
   virtual void LoadLobbyMenu(LobbySubWindow subWindow) = 0;
 };
 
-class GameFlow {
+class GameFlow : public Registration<IGameFlow> {
  public:
-  static IGameFlow* Current() { return current; }
-  static void SetCurrent(IGameFlow* flow) { current = flow; }
-
   static const TrackEntity* CurrentTrack() { return current ? current->CurrentTrack() : nullptr; }
   static bool IsLockedDrivingControl() { return current && current->IsLockedDrivingControl(); }
   static void LockedDrivingControl(bool isLocked) {
     if (current) current->LockedDrivingControl(isLocked);
   }
-
- private:
-  static inline IGameFlow* current = nullptr;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "game/catalog/TrackAssets.h"
+#include "game/common/Registration.h"
 
 namespace game {
 
@@ -28,16 +29,6 @@ class ITrackGoals {
   virtual const TrackCompletedData* TrackGoalsData() const = 0;
 };
 
-class TrackGoalsLink {
- public:
-  static ITrackGoals* Current() { return current; }
-  static void SetCurrent(ITrackGoals* goals) { current = goals; }
-  static void ClearCurrent(const ITrackGoals* goals) {
-    if (current == goals) current = nullptr;
-  }
-
- private:
-  static inline ITrackGoals* current = nullptr;
-};
+class TrackGoalsLink : public Registration<ITrackGoals> {};
 
 }  // namespace game

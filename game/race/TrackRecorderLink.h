@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include "game/common/Registration.h"
 
 namespace engine {
 class Transform;
@@ -18,22 +19,14 @@ class ITrackRecorder {
   virtual void Init(const std::string& levelName, engine::Transform* car, int vehicleId) = 0;
 };
 
-class TrackRecorderLink {
+class TrackRecorderLink : public Registration<ITrackRecorder> {
  public:
-  static ITrackRecorder* Current() { return current; }
-  static void SetCurrent(ITrackRecorder* recorder) { current = recorder; }
-  static void ClearCurrent(const ITrackRecorder* recorder) {
-    if (current == recorder) current = nullptr;
-  }
   /// "Track_{0}" with the track id.
   static std::string LevelName(int trackId) {
     std::string name = "Track_";
     name.append(std::to_string(trackId));
     return name;
   }
-
- private:
-  static inline ITrackRecorder* current = nullptr;
 };
 
 }  // namespace game

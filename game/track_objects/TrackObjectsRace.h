@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "game/common/Registration.h"
 
 namespace engine {
 class Sprite;
@@ -32,15 +33,8 @@ class ITrackObjectsRace {
 };
 
 /// The registered race; every report does nothing without one.
-class TrackObjectsRace {
+class TrackObjectsRace : public Registration<ITrackObjectsRace> {
  public:
-  static ITrackObjectsRace* Current() { return current; }
-  static void SetCurrent(ITrackObjectsRace* race) { current = race; }
-  /// Clears the registration only when `race` is the registered one.
-  static void ClearCurrent(const ITrackObjectsRace* race) {
-    if (current == race) current = nullptr;
-  }
-
   static void StartLevel() {
     if (current) current->StartLevel();
   }
@@ -66,9 +60,6 @@ class TrackObjectsRace {
                                       const engine::Transform* portalEntrance, const engine::Transform* portalExit) {
     if (current) current->PlayerEnteredIntoPortal(innerPortalPosotion, exitPortalPosotion, portalEntrance, portalExit);
   }
-
- private:
-  static inline ITrackObjectsRace* current = nullptr;
 };
 
 }  // namespace game

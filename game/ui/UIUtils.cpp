@@ -21,15 +21,6 @@ constexpr float kFadeEnd = 1.f - 1e-5f;
 
 }  // namespace
 
-std::string UIUtils::TrackTimeToString(TimeSpan time) { return TextServices::TrackTimeToString(time); }
-std::string UIUtils::TimeToString(TimeSpan time) { return TextServices::TimeToString(time); }
-void UIUtils::SetTextSource(std::function<std::string(std::string_view key)> source) {
-  TextServices::SetTextSource(std::move(source));
-}
-std::string UIUtils::GetText(std::string_view key) { return TextServices::GetText(key); }
-int32_t UIUtils::CurrentLanguage() { return TextServices::CurrentLanguage(); }
-void UIUtils::SetLanguageSource(std::function<int32_t()> source) { TextServices::SetLanguageSource(std::move(source)); }
-
 void UIUtils::RunActionSafe(const std::function<void()>& action) {
   if (!action) return;
   try {

@@ -25,28 +25,13 @@ class RectTransform;
 
 namespace game {
 
-class UIUtils {
+/// The text services (race-time and duration texts, localised texts, the language and its
+/// change event) come from TextServices, below the UI, so catalogues and settings reach
+/// them too.
+class UIUtils : public TextServices {
  public:
-  using TimeSpan = std::chrono::milliseconds;
-
-  /// Race time: "mm:ss:hh" (hundredths) under an hour, "hh:mm:ss" from an hour on.
-  static std::string TrackTimeToString(TimeSpan time);
-  /// A localised duration from the "Glossary/Time/…" keys, filled with two-digit numbers.
-  static std::string TimeToString(TimeSpan time);
-
-  /// The localised text of a key; the localisation catalogue installs it at start-up.
-  /// Until then keys are returned as they are.
-  static void SetTextSource(std::function<std::string(std::string_view key)> source);
-  static std::string GetText(std::string_view key);
-
   /// Runs `action` if set; an error it raises is logged, not passed on.
   static void RunActionSafe(const std::function<void()>& action);
-
-  /// The current language (ELanguage as an integer); the settings store installs the
-  /// source and raises onLanguageChanged. English until then.
-  static int32_t CurrentLanguage();
-  static void SetLanguageSource(std::function<int32_t()> source);
-  static inline engine::Event<int32_t>& onLanguageChanged = TextServices::onLanguageChanged;
 
   static void SetVisibleObject(engine::GameObject* target, bool visible);
   static void SetVisibleObject(engine::Component* target, bool visible);

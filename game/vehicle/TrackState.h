@@ -4,6 +4,8 @@
 // stand-in (the drive sandbox, tests) registers itself. Main thread.
 #pragma once
 
+#include "game/common/Registration.h"
+
 namespace game {
 
 /// The race's answers to the car, the camera and the roof sensor.
@@ -32,15 +34,8 @@ class ITrackObjectActions {
 };
 
 /// The registered race; every query answers false and every report does nothing without one.
-class TrackState {
+class TrackState : public Registration<ITrackState> {
  public:
-  static ITrackState* Current() { return current; }
-  static void SetCurrent(ITrackState* state) { current = state; }
-  /// Clears the registration only when `state` is the registered one.
-  static void ClearCurrent(const ITrackState* state) {
-    if (current == state) current = nullptr;
-  }
-
   static bool IsTrackStarted() { return current && current->IsTrackStarted(); }
   static bool IsTrackFinished() { return current && current->IsTrackFinished(); }
   static bool IsPlayerCrossFinishLine() { return current && current->IsPlayerCrossFinishLine(); }
@@ -54,9 +49,6 @@ class TrackState {
   static void PlayerExitedFromPortal() {
     if (current) current->PlayerExitedFromPortal();
   }
-
- private:
-  static inline ITrackState* current = nullptr;
 };
 
 }  // namespace game
