@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "game/common/Registration.h"
+
 namespace game {
 
 struct TrackData;
 
-class IPlayerProgress {
+class IPlayerProgress : public Registration<const IPlayerProgress> {
  public:
   virtual ~IPlayerProgress() = default;
   /// The record of one track, or null when it was never played.
@@ -20,12 +22,6 @@ class IPlayerProgress {
 
   /// The registered profile, or an empty one (no records, nothing owned) when none is.
   static const IPlayerProgress& CurrentOrFresh();
-  /// The registered profile or null.
-  static const IPlayerProgress* Current() { return current; }
-  static void SetCurrent(const IPlayerProgress* progress) { current = progress; }
-
- private:
-  static inline const IPlayerProgress* current = nullptr;
 };
 
 }  // namespace game
