@@ -1,10 +1,10 @@
 #include "game/common/GlobalConstantsController.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
-#include "engine/core/Log.h"
 #include "game/common/FileUtils.h"
 
 namespace game {
@@ -13,25 +13,34 @@ RIDGELINE_COMPONENT(GlobalConstantsController);
 
 namespace {
 
-int32_t Int(const nlohmann::json& j, const char* key) {
-  if (!j.is_number_integer()) throw std::runtime_error(std::string("\"") + key + "\" must be an integer");
+int32_t Int(const nlohmann::json& j, const std::string& key) {
+  if (!j.is_number_integer()) throw std::runtime_error("\"" + key + "\" must be an integer");
   int64_t v = j.get<int64_t>();
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    throw std::runtime_error(std::string("\"") + key + "\" is out of range");
+    throw std::runtime_error("\"" + key + "\" is out of range");
   return static_cast<int32_t>(v);
 }
 
 float Real(const nlohmann::json& j, const char* key) {
   if (!j.is_number()) throw std::runtime_error(std::string("\"") + key + "\" must be a number");
-  return j.get<float>();
+  const float v = j.get<float>();
+  if (!std::isfinite(v)) throw std::runtime_error(std::string("\"") + key + "\" is out of range");
+  return v;
 }
 
+/// Calls `read(item, name)` for each item, `name` being "key[i]" for messages.
 template <class F>
 void EachItem(const nlohmann::json& root, const char* key, F&& read) {
   auto it = root.find(key);
   if (it == root.end() || it->is_null()) return;
   if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" must be a list");
-  for (const auto& item : *it) read(item);
+  for (size_t i = 0; i < it->size(); ++i) read((*it)[i], std::string(key) + "[" + std::to_string(i) + "]");
+}
+
+/// Reads `field` of a list item into `out` when present.
+void ItemInt(const nlohmann::json& item, const std::string& name, const char* field, int32_t& out) {
+  if (!item.is_object()) throw std::runtime_error("\"" + name + "\" must be an object");
+  if (auto it = item.find(field); it != item.end()) out = Int(*it, name + "." + field);
 }
 
 }  // namespace
@@ -47,17 +56,18 @@ ConstantsData ConstantsData::FromJson(const nlohmann::json& json) {
   RIDGELINE_CONSTANTS_REALS(RIDGELINE_READ_REAL)
 #undef RIDGELINE_READ_INT
 #undef RIDGELINE_READ_REAL
-  EachItem(json, "ExtraVehicleList", [&](const nlohmann::json& v) { d.ExtraVehicleList.push_back(Int(v, "ExtraVehicleList")); });
-  EachItem(json, "CollectableSoftCurrencyRewardConditions", [&](const nlohmann::json& v) {
+  EachItem(json, "ExtraVehicleList",
+           [&](const nlohmann::json& v, const std::string& name) { d.ExtraVehicleList.push_back(Int(v, name)); });
+  EachItem(json, "CollectableSoftCurrencyRewardConditions", [&](const nlohmann::json& v, const std::string& name) {
     SoftCurrencyRewardCondition c;
-    if (auto it = v.find("value"); it != v.end()) c.value = Int(*it, "value");
-    if (auto it = v.find("percent"); it != v.end()) c.percent = Int(*it, "percent");
+    ItemInt(v, name, "value", c.value);
+    ItemInt(v, name, "percent", c.percent);
     d.CollectableSoftCurrencyRewardConditions.push_back(c);
   });
-  EachItem(json, "DailyRewardSoftCurrency", [&](const nlohmann::json& v) {
+  EachItem(json, "DailyRewardSoftCurrency", [&](const nlohmann::json& v, const std::string& name) {
     DailyRewardSoftCurrencyData r;
-    if (auto it = v.find("day"); it != v.end()) r.day = Int(*it, "day");
-    if (auto it = v.find("reward"); it != v.end()) r.reward = Int(*it, "reward");
+    ItemInt(v, name, "day", r.day);
+    ItemInt(v, name, "reward", r.reward);
     d.DailyRewardSoftCurrency.push_back(r);
   });
   return d;
@@ -71,12 +81,14 @@ void GlobalConstantsController::OnDestroy() {
 
 void GlobalConstantsController::Load() {
   if (!instance) throw std::runtime_error("instance is null");
-  std::string text = FileUtils::LoadJsonFromResources("Data/Constants");
-  if (text.empty()) return;
+  // Every rule reads this record, so a game on the zeros of a failed load would start
+  // with no car and save an empty garage: a bad record stops the start-up instead.
+  const std::string text = FileUtils::LoadJsonFromResources("Data/Constants");
+  if (text.empty()) throw std::runtime_error("Failed loading game constants data. Error = Data/Constants is missing or empty");
   try {
     constants = ConstantsData::FromJson(nlohmann::json::parse(text));
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Failed loading game constants data. Error = ") + e.what());
+    throw std::runtime_error(std::string("Failed loading game constants data. Error = Data/Constants: ") + e.what());
   }
 }
 

@@ -1,6 +1,7 @@
 // The game's tuning record from the JSON resource "Data/Constants": rewards, prices,
 // delays, tutorial pack ids and generated-track goal ranges. Read once at start-up; a
-// default record (zeros, empty lists) is in place before and after a failed load.
+// default record (zeros, empty lists) is in place before the first load, and a failed
+// load throws, keeping the previous record.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,8 @@ class GlobalConstantsController : public engine::Component {
   void OnDestroy() override;
 
   static const ConstantsData& Constants() { return constants; }
-  /// Throws "instance is null"; a malformed record is reported and the previous one kept.
+  /// @throws std::runtime_error "instance is null", or for a missing, unparsable or
+  /// malformed record (the message names the key); the previous record stays.
   static void Load();
   static void ResetForTests() { constants = ConstantsData{}; }
   /// Replaces the shared record; for sandboxes and tests that run without the start-up.

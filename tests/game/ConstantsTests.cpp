@@ -1,5 +1,6 @@
 // The tuning record: missing keys keep defaults, unknown keys are ignored, lists load,
-// and a malformed record is reported while the previous one stays.
+// and a missing or malformed record fails the load, naming the key, while the previous
+// record stays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/common/GlobalConstantsController.h"
 
@@ -32,11 +32,12 @@ TEST(ConstantsTest, RecordsKeepDefaultsAndIgnoreUnknownKeys) {
   EXPECT_EQ(d.DailyRewardSoftCurrency[1].reward, 0);
   EXPECT_EQ(d.CollectableSoftCurrencyRewardConditions[0].percent, 60);
   for (const char* bad : {R"({"DefaultVehicleId": "three"})", R"({"TimeForStartRace": true})",
-                          R"({"ExtraVehicleList": 5})", R"({"MinVehiclePrice": 5000000000})", "[]"})
+                          R"({"ExtraVehicleList": 5})", R"({"MinVehiclePrice": 5000000000})", "[]",
+                          R"({"VehicleTrackScale": 1e40})", R"({"DailyRewardSoftCurrency": [5]})"})
     EXPECT_THROW(ConstantsData::FromJson(nlohmann::json::parse(bad)), std::runtime_error) << bad;
 }
 
-TEST(ConstantsTest, AMalformedFileIsReportedAndThePreviousRecordStays) {
+TEST(ConstantsTest, AMissingOrMalformedFileFailsTheLoadNamingTheKeyAndThePreviousRecordStays) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "ridgeline-constants";
   fs::remove_all(dir);
@@ -49,16 +50,33 @@ TEST(ConstantsTest, AMalformedFileIsReportedAndThePreviousRecordStays) {
   engine::Resources::SetRoot(dir);
   GlobalConstantsController::Load();
   EXPECT_EQ(GlobalConstantsController::Constants().TrackGoalReward, 40);
-  std::ofstream(dir / "Data/Constants.json", std::ios::trunc) << R"({"TrackGoalReward": )";
-  std::vector<std::string> errors;
-  int id = engine::Log::AddListener([&](engine::LogLevel level, std::string_view m) {
-    if (level == engine::LogLevel::Error) errors.emplace_back(m);
-  });
-  GlobalConstantsController::Load();
-  engine::Log::RemoveListener(id);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("Failed loading game constants data. Error = ", 0), 0u) << errors[0];
-  EXPECT_EQ(GlobalConstantsController::Constants().TrackGoalReward, 40);
+  struct Case {
+    const char* file;  ///< null: no file
+    const char* named;
+  };
+  // A game run on the zeros of a failed load would have no car and save an empty garage.
+  const Case cases[] = {
+      {R"({"TrackGoalReward": )", "parse error"},
+      {R"({"TrackGoalReward": 40, "DefaultVehicleId": "1"})", "\"DefaultVehicleId\" must be an integer"},
+      {R"({"TimeForStartRace": "1.5"})", "\"TimeForStartRace\" must be a number"},
+      {R"({"DailyRewardSoftCurrency": [{"day": 1, "reward": 2.5}]})", "\"DailyRewardSoftCurrency[0].reward\" must be an integer"},
+      {"", "Data/Constants is missing or empty"},
+      {nullptr, "Data/Constants is missing or empty"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "Data/Constants.json");
+    if (c.file) std::ofstream(dir / "Data/Constants.json") << c.file;
+    engine::Resources::SetRoot(dir);
+    try {
+      GlobalConstantsController::Load();
+      ADD_FAILURE() << "loaded: " << (c.file ? c.file : "no file");
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("Failed loading game constants data. Error = ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    }
+    EXPECT_EQ(GlobalConstantsController::Constants().TrackGoalReward, 40);
+  }
   GlobalConstantsController::ResetForTests();
   fs::remove_all(dir);
 }

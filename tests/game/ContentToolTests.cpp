@@ -655,6 +655,33 @@ TEST(ContentToolTest, ABuildWritesEveryTableAndTheVersion) {
   EXPECT_EQ(ReadAll(out / "Data/TracksData.bytes"), before);
 }
 
+TEST(ContentToolTest, TheCheckRefusesAResourceFolderWhoseConstantsTheGameCannotRead) {
+  struct Case {
+    const char* what;
+    std::string constants;  ///< empty: no file
+    int rc;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"the game's own", ReadAll(kContent / "data/Constants.json"), 0, "the constants and 0 prefabs and scenes checked"},
+      {"a whole number as text", R"({"DefaultVehicleId": "1"})", 1,
+       "Data/Constants.json: \"DefaultVehicleId\" must be an integer"},
+      {"a list item of the wrong kind", R"({"DailyRewardSoftCurrency": [{"day": 1, "reward": 2.5}]})", 1,
+       "\"DailyRewardSoftCurrency[0].reward\" must be an integer"},
+      {"not JSON", "{\"TrackGoalReward\": ", 1, "Data/Constants.json: [json.exception.parse_error"},
+      {"no constants", "", 1, "Data/Constants: the constants record is missing or empty"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path resources = dir.path() / "resources";
+    fs::create_directories(resources / "Data");
+    if (!c.constants.empty()) WriteAll(resources / "Data/Constants.json", c.constants);
+    ToolRun run = RunTool("check \"" + resources.string() + "\"", dir.path());
+    EXPECT_EQ(run.rc, c.rc) << c.what << "\n" << run.err;
+    EXPECT_NE((c.rc == 0 ? run.out : run.err).find(c.said), std::string::npos) << c.what << "\n" << run.out << run.err;
+  }
+}
+
 TEST(ContentToolTest, VersionDocumentsParseAsTheGameReadsThem) {
   const struct {
     const char* major;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/core/Engine.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 #include "game/common/BinaryTable.h"
+#include "game/common/GlobalConstantsController.h"
 #include "tools/content/TrackCompiler.h"
 
 namespace fs = std::filesystem;
@@ -204,6 +206,27 @@ int Build(const BuildOptions& options) {
   return CheckResources(options.output);
 }
 
+namespace {
+
+// The game refuses to start on a constants record it cannot read, so the check reads the
+// record with the game's own reader.
+bool CheckConstants() {
+  constexpr const char* kPath = "Data/Constants";
+  const std::string source = engine::Resources::SourceName(kPath, engine::ResourceKind::Text);
+  try {
+    const std::string text = engine::Resources::LoadText(kPath, engine::ResourceKind::Text);
+    if (text.empty()) throw std::runtime_error("the constants record is missing or empty");
+    // A fault names its key, as the game's start-up failure does.
+    ConstantsData::FromJson(nlohmann::json::parse(text));
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", source.c_str(), e.what());
+    return false;
+  }
+}
+
+}  // namespace
+
 int CheckResources(const fs::path& dir) {
   if (!engine::Resources::SetRoot(dir)) {
     std::fprintf(stderr, "ridgeline-content: %s is not a folder\n", dir.c_str());
@@ -211,7 +234,7 @@ int CheckResources(const fs::path& dir) {
   }
   engine::Log::SetMinLevel(engine::LogLevel::Warning);
   engine::Engine engine;
-  int faults = 0;
+  int faults = CheckConstants() ? 0 : 1;
   size_t checked = 0;
   for (const std::string& path : engine::Resources::List("", engine::ResourceKind::Template)) {
     try {
@@ -238,7 +261,7 @@ int CheckResources(const fs::path& dir) {
     std::fprintf(stderr, "ridgeline-content: %d faulty file(s)\n", faults);
     return 1;
   }
-  std::printf("ridgeline-content: %zu prefabs and scenes checked\n", checked);
+  std::printf("ridgeline-content: the constants and %zu prefabs and scenes checked\n", checked);
   return 0;
 }
 

@@ -44,7 +44,8 @@ std::string VersionXml(const std::string& major, int32_t buildNumber, bool debug
 
 /// The whole build; prints what it did and every fault; returns the exit code.
 int Build(const BuildOptions& options);
-/// Loads every prefab and scene of a resource folder; returns the exit code.
+/// Reads the constants record with the game's reader and loads every prefab and scene of a
+/// resource folder; prints each fault; returns the exit code.
 int CheckResources(const std::filesystem::path& folder);
 
 }  // namespace game::content

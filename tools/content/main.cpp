@@ -2,8 +2,9 @@
 // compiled tables in readable form.
 //   build SRC OUT [options]   copy SRC/resources into OUT (stale files removed), check and
 //                             compile the tables of SRC/data into OUT, write OUT/version.xml,
-//                             then check every prefab and scene of OUT
-//   check DIR                 load every prefab and scene of a resource folder
+//                             then check the constants and every prefab and scene of OUT
+//   check DIR                 read the constants as the game does and load every prefab
+//                             and scene of a resource folder
 //   dump FILE --table KIND    print a compiled table as JSON (tracks|hints|vehicles|localization)
 //   track FILE DATA [--scene OUT]  compile one track source against the catalogue of the
 //                             data folder DATA; print its figures, or write its scene
