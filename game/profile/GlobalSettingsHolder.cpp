@@ -33,6 +33,18 @@ void KeepAside(const std::string& path, GameLog& logger) {
   if (!kept.empty()) logger.Warning("Load: the unreadable file is kept as " + kept.string());
 }
 
+// Whether a load took a default in place of a stored value the setting cannot hold; each
+// such setting is named. The caller writes the defaults back, as for an unreadable file.
+bool AnyRepaired(GlobalSettingsHolder& holder, GameLog& logger) {
+  bool any = false;
+  for (ISettingValue* v : holder.values()) {
+    if (!v->TakeRepaired()) continue;
+    logger.Warning("Load: the stored " + v->key() + " is not a value of the setting; its default is used and saved");
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 // ---- values ----
@@ -46,7 +58,6 @@ void BoolSettingsValue::OnSave(pugi::xml_node element) { element.text().set(valu
 
 ELanguage LanguageSettingsValue::OnLoad(BinaryTableReader& reader) { return static_cast<ELanguage>(reader.ReadInt32()); }
 void LanguageSettingsValue::OnSave(BinaryTableWriter& writer) { writer.WriteInt32(static_cast<int32_t>(value)); }
-// A stored number outside the list is taken as it is; texts then show their keys.
 ELanguage LanguageSettingsValue::OnLoadFromStore(const std::string& storeKey) {
   return static_cast<ELanguage>(engine::Prefs::GetInt(storeKey));
 }
@@ -58,6 +69,10 @@ ELanguage LanguageSettingsValue::OnLoad(pugi::xml_node element) {
 }
 void LanguageSettingsValue::OnSave(pugi::xml_node element) {
   element.text().set(std::string(LanguageName(value)).c_str());
+}
+bool LanguageSettingsValue::Holds(const ELanguage& loaded) const {
+  const auto number = static_cast<int32_t>(loaded);
+  return number >= 0 && number < LANGUAGE_COUNT;
 }
 
 // ---- loaders ----
@@ -75,7 +90,8 @@ void PlayerPrefsSettingsLoader::Load(GlobalSettingsHolder& holder) {
     v->LoadFromStore(storeKey);
     any = true;
   }
-  if (!any) Save(holder);  // first start: the defaults are written
+  // First start: the defaults are written; so is the default that replaced a bad value.
+  if (AnyRepaired(holder, Logger()) || !any) Save(holder);
 }
 
 void PlayerPrefsSettingsLoader::Save(GlobalSettingsHolder& holder) {
@@ -94,6 +110,7 @@ void BinarySettingsLoader::Load(GlobalSettingsHolder& holder) {
     std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     BinaryTableReader reader(data, path_);
     for (ISettingValue* v : holder.values()) v->Load(reader);
+    if (AnyRepaired(holder, Logger())) Save(holder);
   } catch (const std::exception&) {
     Logger().Error("Load: file at path=" + path_ + " exist, but not readable. Override file with default settings.");
     KeepAside(path_, Logger());
@@ -131,6 +148,7 @@ void XmlSettingsLoader::Load(GlobalSettingsHolder& holder) {
     if (element.type() != pugi::node_element) continue;
     if (ISettingValue* v = holder.GetSettingValueByKey(element.name())) v->Load(element);
   }
+  if (AnyRepaired(holder, Logger())) Save(holder);
 }
 
 void XmlSettingsLoader::Save(GlobalSettingsHolder& holder) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -33,6 +34,9 @@ class ISettingValue {
   virtual void Save(pugi::xml_node element) = 0;
   virtual void LoadFromStore(const std::string& storeKey) = 0;
   virtual void SaveToStore(const std::string& storeKey) = 0;
+  /// True once after a load met a stored value the setting cannot hold and took the
+  /// default instead; the loader then writes the default back.
+  virtual bool TakeRepaired() = 0;
 };
 
 template <class T>
@@ -54,12 +58,13 @@ class AbstractSettingValue : public ISettingValue {
   }
 
   // Loads set the value without raising events; saves write it.
-  void Load(BinaryTableReader& reader) override { value = OnLoad(reader); }
+  void Load(BinaryTableReader& reader) override { Accept(OnLoad(reader)); }
   void Save(BinaryTableWriter& writer) override { OnSave(writer); }
-  void Load(pugi::xml_node element) override { value = OnLoad(element); }
+  void Load(pugi::xml_node element) override { Accept(OnLoad(element)); }
   void Save(pugi::xml_node element) override { OnSave(element); }
-  void LoadFromStore(const std::string& storeKey) override { value = OnLoadFromStore(storeKey); }
+  void LoadFromStore(const std::string& storeKey) override { Accept(OnLoadFromStore(storeKey)); }
   void SaveToStore(const std::string& storeKey) override { OnSaveToStore(storeKey); }
+  bool TakeRepaired() override { return std::exchange(repaired_, false); }
 
  protected:
   AbstractSettingValue(GlobalSettingsHolder& holder, std::string key, T defaultValue);
@@ -70,10 +75,18 @@ class AbstractSettingValue : public ISettingValue {
   virtual void OnSaveToStore(const std::string& storeKey) = 0;
   virtual T OnLoad(pugi::xml_node element) = 0;
   virtual void OnSave(pugi::xml_node element) = 0;
+  /// Whether a loaded value is one the setting can hold.
+  virtual bool Holds(const T& /*loaded*/) const { return true; }
 
  private:
+  void Accept(T loaded) {
+    repaired_ = !Holds(loaded);
+    value = repaired_ ? defaultValue : loaded;
+  }
+
   std::string key_;
   engine::Event<> onChanged_;
+  bool repaired_ = false;
 };
 
 class BoolSettingsValue final : public AbstractSettingValue<bool> {
@@ -102,6 +115,8 @@ class LanguageSettingsValue final : public AbstractSettingValue<ELanguage> {
   void OnSaveToStore(const std::string& storeKey) override;
   ELanguage OnLoad(pugi::xml_node element) override;
   void OnSave(pugi::xml_node element) override;
+  /// One of the six languages: any other number would turn every text into its key.
+  bool Holds(const ELanguage& loaded) const override;
 };
 
 class ISettingsLoader {

@@ -93,14 +93,58 @@ TEST_F(SettingsTest, ChangesSaveEverySettingAndRaiseEventsOnlyForNewValues) {
 }
 
 TEST_F(SettingsTest, StoredValuesLoadAsWritten) {
-  engine::Prefs::SetInt("QVT_SETTINGS_Language", 9);  // out of the list: taken as it is
-  engine::Prefs::SetInt("QVT_SETTINGS_Music", 2);     // only 1 is on
+  engine::Prefs::SetInt("QVT_SETTINGS_Language", 3);
+  engine::Prefs::SetInt("QVT_SETTINGS_Music", 2);  // only 1 is on
   GlobalSettingsController::Load();
   auto& s = GlobalSettingsController::Current();
-  EXPECT_EQ(static_cast<int32_t>(s.Language.value), 9);
+  EXPECT_EQ(s.Language.value, ELanguage::ITALIAN);
   EXPECT_FALSE(s.Music.value);
   EXPECT_TRUE(s.Sound.value);  // no key: keeps its default, and nothing was written for it
   EXPECT_FALSE(engine::Prefs::HasKey("QVT_SETTINGS_Sound"));
+}
+
+// Any other number would turn every text, the settings window's included, into its key.
+TEST_F(SettingsTest, AStoredLanguageOutsideTheSixFallsBackToTheSystemLanguageAndIsWrittenBack) {
+  struct Case {
+    int32_t stored;
+    const char* system;
+    ELanguage language;
+  };
+  for (Case c : {Case{9, "de", ELanguage::GERMAN}, Case{-1, "uk", ELanguage::RUSSIAN}, Case{6, "pt", ELanguage::ENGLISH}}) {
+    GlobalSettingsController::ResetForTests();
+    engine::Prefs::DeleteAll();
+    engine::SystemInfo::SetLanguageOverride(c.system);
+    engine::Prefs::SetInt("QVT_SETTINGS_Language", c.stored);
+    engine::Prefs::SetInt("QVT_SETTINGS_Music", 0);
+    GlobalSettingsController::Load();
+    auto& s = GlobalSettingsController::Current();
+    EXPECT_EQ(s.Language.value, c.language) << c.stored;
+    EXPECT_EQ(UIUtils::CurrentLanguage(), static_cast<int32_t>(c.language)) << c.stored;
+    EXPECT_FALSE(s.Music.value) << "the other settings load as stored";
+    EXPECT_EQ(engine::Prefs::GetInt("QVT_SETTINGS_Language", -9), static_cast<int32_t>(c.language)) << c.stored;
+    EXPECT_EQ(engine::Prefs::GetInt("QVT_SETTINGS_Music", -9), 0);
+  }
+  // The binary file holds the language as a number too.
+  engine::SystemInfo::SetLanguageOverride("fr");
+  const std::string path = (dir_ / "settings.bytes").string();
+  {
+    BinaryTableWriter writer;
+    writer.WriteInt32(42);
+    writer.WriteBoolean(false);
+    writer.WriteBoolean(true);
+    const auto& bytes = writer.Bytes();
+    engine::files::WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  GlobalSettingsHolder h;
+  h.SetLoader(std::make_unique<BinarySettingsLoader>(path));
+  h.Load();
+  EXPECT_EQ(h.Language.value, ELanguage::FRENCH);
+  EXPECT_FALSE(h.Music.value);
+  GlobalSettingsHolder again;
+  again.SetLoader(std::make_unique<BinarySettingsLoader>(path));
+  again.Load();
+  EXPECT_EQ(again.Language.value, ELanguage::FRENCH) << "the file was corrected";
+  EXPECT_FALSE(again.Music.value);
 }
 
 TEST_F(SettingsTest, FileLoadersRoundTripAndKeepUnreadableFilesAside) {
