@@ -51,6 +51,9 @@ void GlobalStagePreloader::RunStartupSequence() {
     Step("profile", [] { GlobalGameController::Load(); });
     Step("track catalogue", [] { TrackAssets::Load(); });
     Step("vehicle catalogue", [] { VehicleAssets::Load(); });
+    Step("profile vehicles", [] {
+      if (Player* player = GlobalGameController::Player()) player->CheckVehiclesInCatalogue();
+    });
     Step("hint catalogue", [] { TrackHintsAssets::Load(); });
     Step("tutorial hints", [] { GlobalTutorialController::Setup(); });
     logger.Info("Advertising: no advertising service in this build");

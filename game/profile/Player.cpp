@@ -148,11 +148,55 @@ void Player::Apply(const PlayerSaveData& data) {
   rateGameData = data.rateGameData;
   dailyRewardData = data.dailyRewardData;
   for (const TrackData& track : data.trackDataList) AddTrackData(track, true);
-  for (int32_t id : data.availableVehiclesList)
-    if (!IsAvailableVehicle(id)) availableVehiclesList.push_back(id);
-  for (int32_t id : data.unlockedVehiclesList)
-    if (std::find(unlockedVehiclesList.begin(), unlockedVehiclesList.end(), id) == unlockedVehiclesList.end())
+  // Ids from 1 up name vehicles; a 0 would sit at the front of the waiting list for ever.
+  bool dropped = false;
+  for (int32_t id : data.availableVehiclesList) {
+    if (id <= 0) dropped = true;
+    else if (!IsAvailableVehicle(id)) availableVehiclesList.push_back(id);
+  }
+  for (int32_t id : data.unlockedVehiclesList) {
+    if (id <= 0) dropped = true;
+    else if (std::find(unlockedVehiclesList.begin(), unlockedVehiclesList.end(), id) == unlockedVehiclesList.end())
       unlockedVehiclesList.push_back(id);
+  }
+  if (dropped) engine::Log::Warning("The profile's vehicle lists hold ids below 1; they were dropped");
+}
+
+void Player::CheckVehiclesInCatalogue() {
+  if (!VehicleAssets::IsLoaded() || VehicleAssets::VehiclesCount() == 0) return;
+  bool changed = DropUnknownVehicles(availableVehiclesList, "owned");
+  changed = DropUnknownVehicles(unlockedVehiclesList, "waiting") || changed;
+  if (!VehicleAssets::GetVehicleEntity(vehicleId)) {
+    // A race spawns the selected vehicle: one the catalogue lacks would leave the track
+    // without a car. Ownership is not asked, as the developer cheats select any vehicle.
+    const int32_t fallback = FallbackVehicleId();
+    engine::Log::Warning("The profile's selected vehicle " + std::to_string(vehicleId) +
+                         " is not in the vehicle catalogue; vehicle " + std::to_string(fallback) + " is selected instead");
+    SetVehicle(fallback, false);
+    changed = true;
+  }
+  if (changed) Save();
+}
+
+bool Player::DropUnknownVehicles(std::vector<int32_t>& ids, const char* listName) {
+  std::string dropped;
+  for (int32_t id : ids) {
+    if (VehicleAssets::GetVehicleEntity(id)) continue;
+    if (!dropped.empty()) dropped.append(", ");
+    dropped.append(std::to_string(id));
+  }
+  if (dropped.empty()) return false;
+  std::erase_if(ids, [](int32_t id) { return VehicleAssets::GetVehicleEntity(id) == nullptr; });
+  engine::Log::Warning(std::string("The profile's ") + listName + " vehicles name no vehicle of the catalogue (" +
+                       dropped + "); they were dropped");
+  return true;
+}
+
+int32_t Player::FallbackVehicleId() const {
+  const int32_t defaultId = Constants().DefaultVehicleId;
+  if (VehicleAssets::GetVehicleEntity(defaultId)) return defaultId;
+  if (!availableVehiclesList.empty()) return availableVehiclesList.front();  // every owned id is known by now
+  return VehicleAssets::GetVehiclesEntityList().front()->Id;
 }
 
 void Player::AddTrackData(const TrackData& data, bool mergeRepeats) {
@@ -315,8 +359,8 @@ void Player::CheckGettingUnlockedVehicles() {
 }
 
 void Player::GetUnlockedVehicle(int id) {
-  if (id == 0) return;
-  if (IsAvailableVehicle(id)) {
+  // An id of no vehicle leaves the list too, or it would hold back every vehicle behind it.
+  if (id <= 0 || IsAvailableVehicle(id)) {
     DeleteUnlockedVehicles(id);
     return;
   }

@@ -5,6 +5,7 @@
 // as Current(). Dates come from the local wall clock (Services::localNowTicks). Main thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,12 @@ class Player : public IPlayerProgress {
   void Save();
   /// A fresh profile: default and extra vehicles owned, everything else zero. Not saved.
   void ResetData();
+  /// Holds the vehicle ids against the loaded catalogue (the start-up calls it once the
+  /// catalogue is in): ids of no vehicle leave the owned and waiting lists, and a selection
+  /// of no vehicle becomes the default vehicle, or the first owned one. A vehicle that
+  /// exists but is not owned stays selected. Each change is warned about; any change is
+  /// saved. Nothing happens while the catalogue is empty.
+  void CheckVehiclesInCatalogue();
   /// The save file's record of the current state.
   PlayerSaveData ToSaveData() const;
   /// Where the unreadable file of the last Load went (empty when none was moved).
@@ -156,7 +163,7 @@ class Player : public IPlayerProgress {
   /// Merges one run's result: completion reward, goals, stars, best time; saves.
   void UpdateTrackData(const TrackCompletedData& run);
 
-  /// Owned vehicles (secret ones included) are fewer than the non-secret vehicles.
+  /// Some vehicle a purchase can yield (simple to legendary) is not owned yet.
   bool CanBuyNewVehicle() const;
   bool HasMoneyForBuyNewVehicle() const;
   /// Buys the drawn vehicle for the displayed price; nothing changes when no vehicle can
@@ -185,8 +192,12 @@ class Player : public IPlayerProgress {
   /// Counts a new day for the daily reward (raises onDailyRewardReceived); nothing on the same day.
   void CheckOffers();
   int GetDailyReward(int day) const;
-  /// Pays the reward of the counter's day (`day` is not consulted): coins, or a vehicle on the last day.
+  /// Pays the reward of the counter's day (`day` is not consulted): coins, or a vehicle on
+  /// the last day; when no vehicle can be drawn there, GetDailyRewardInsteadOfVehicle coins.
   void GiveOutDailyReward(int day);
+  /// The coins of the cycle's last day when no vehicle is left to draw: the best coin reward
+  /// of the cycle, so the last day never pays less than an earlier one.
+  int GetDailyRewardInsteadOfVehicle() const;
   void GiveOutDailyExtraReward();
 
   /// True at most once a day and RateGameMaxMenuDisplaysAmount times; records the offer.
@@ -218,6 +229,10 @@ class Player : public IPlayerProgress {
   TrackData& EnsureTrackData(int trackId);
   void CheckUnlocks();
   void CountCompletedLevel();
+  /// The unowned vehicles of every rarity a purchase draws from, in the draw's order.
+  std::array<std::vector<int32_t>, 4> GetPurchasableVehicleLists() const;
+  bool DropUnknownVehicles(std::vector<int32_t>& ids, const char* listName);
+  int32_t FallbackVehicleId() const;
   void Report(const std::string& name, const AnalyticsParams& params = {});
   int64_t Now() const;
   int Today() const;

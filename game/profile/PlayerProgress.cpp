@@ -19,6 +19,10 @@ int64_t SecondsToTicks(int seconds) { return int64_t{seconds} * engine::Clock::T
 
 Player::AnalyticsParams Level(int trackId) { return {{"LevelID", std::to_string(trackId)}}; }
 
+/// The rarities a purchase draws from, in the draw's order; secret vehicles only unlock.
+constexpr std::array<EVehicleRarity, 4> kPurchaseRarities{EVehicleRarity::SIMPLE, EVehicleRarity::RARE,
+                                                          EVehicleRarity::EPIC, EVehicleRarity::LEGENDARY};
+
 }  // namespace
 
 // ---- track result -----------------------------------------------------------------------
@@ -70,7 +74,18 @@ void Player::UpdateTrackData(const TrackCompletedData& run) {
 
 // ---- vehicle purchase -------------------------------------------------------------------
 
-bool Player::CanBuyNewVehicle() const { return GetAvailableVehiclesCount() < VehicleAssets::VehiclesCountWithoutSecret(); }
+std::array<std::vector<int32_t>, 4> Player::GetPurchasableVehicleLists() const {
+  std::array<std::vector<int32_t>, 4> lists;
+  for (size_t i = 0; i < kPurchaseRarities.size(); ++i) lists[i] = GetUnlockVehicleListByRarity(kPurchaseRarities[i]);
+  return lists;
+}
+
+// Counting the owned list against the non-secret total would let every owned secret
+// vehicle hide one buyable vehicle.
+bool Player::CanBuyNewVehicle() const {
+  const auto lists = GetPurchasableVehicleLists();
+  return std::any_of(lists.begin(), lists.end(), [](const std::vector<int32_t>& list) { return !list.empty(); });
+}
 
 bool Player::HasMoneyForBuyNewVehicle() const {
   return softCurrency >= VehicleAssets::GetBuyNextVehiclePrice(boughtVehiclesAmount);
@@ -91,15 +106,12 @@ int Player::BuyNewVehicle() {
 
 int Player::GetNewVehicleId() const {
   const ConstantsData& c = Constants();
-  const std::array<EVehicleRarity, 4> rarities{EVehicleRarity::SIMPLE, EVehicleRarity::RARE, EVehicleRarity::EPIC,
-                                               EVehicleRarity::LEGENDARY};
   const std::array<int, 4> defaults{c.DefaultSimpleVahicleChance, c.DefaultRareVahicleChance,
                                     c.DefaultEpicVahicleChance, c.DefaultLegendaryVahicleChance};
-  std::array<std::vector<int32_t>, 4> lists;
+  const std::array<std::vector<int32_t>, 4> lists = GetPurchasableVehicleLists();
   int filled = 0;
   int freed = 0;
-  for (size_t i = 0; i < rarities.size(); ++i) {
-    lists[i] = GetUnlockVehicleListByRarity(rarities[i]);
+  for (size_t i = 0; i < lists.size(); ++i) {
     if (lists[i].empty()) freed += defaults[i];
     else ++filled;
   }
@@ -107,7 +119,7 @@ int Player::GetNewVehicleId() const {
 
   std::array<int, 4> chances{};
   int total = 0;
-  for (size_t i = 0; i < rarities.size(); ++i) {
+  for (size_t i = 0; i < lists.size(); ++i) {
     if (lists[i].empty()) continue;
     chances[i] = std::max(0, defaults[i] + freed / filled);
     total += chances[i];
@@ -121,7 +133,7 @@ int Player::GetNewVehicleId() const {
   // a draw that yields nothing, and a paid-for purchase would then silently do nothing.
   const int x = Draw(0, total);
   int sum = 0;
-  for (size_t i = 0; i < rarities.size(); ++i) {
+  for (size_t i = 0; i < lists.size(); ++i) {
     sum += chances[i];
     if (x >= sum) continue;
     const int last = static_cast<int>(lists[i].size()) - 1;
@@ -258,9 +270,18 @@ void Player::GiveOutDailyReward(int /*day*/) {
       SetVehicle(id, false);
       onVehicleUnlocked.Raise(id, true);
       CheckUnlocks();
+    } else {
+      // Every vehicle a draw could yield is owned: the last day must still pay something.
+      AddSoftCurrency(GetDailyRewardInsteadOfVehicle(), false);
     }
   }
   Save();
+}
+
+int Player::GetDailyRewardInsteadOfVehicle() const {
+  int best = 0;
+  for (const DailyRewardSoftCurrencyData& entry : Constants().DailyRewardSoftCurrency) best = std::max(best, entry.reward);
+  return best;
 }
 
 void Player::GiveOutDailyExtraReward() { AddSoftCurrency(Constants().DailyExtraRewardAmount, true); }

@@ -130,17 +130,21 @@ TEST_F(EconomyTest, NoPurchaseOnceEveryVehicleThatCanBeBoughtIsOwned) {
   std::vector<VehicleEntity> vehicles;
   for (int id = 1; id <= 10; ++id) vehicles.push_back(Vehicle(id, R::SIMPLE));
   vehicles.push_back(Vehicle(11, R::SECRET));
+  vehicles.push_back(Vehicle(12, R::SECRET));
   LoadVehicles(vehicles);
   struct Case {
     std::vector<int> owned;
     bool canBuy;
   };
-  for (const Case& c : {Case{{1, 2, 3, 4, 5, 6, 7, 8, 9}, true}, Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 11}, false}}) {
+  // Owned secret vehicles hide nothing: vehicle 10 stays buyable beside one or two of them.
+  for (const Case& c : {Case{{1, 2, 3, 4, 5, 6, 7, 8, 9}, true}, Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 11}, true},
+                        Case{{1, 2, 3, 4, 5, 6, 7, 8, 11, 12}, true}, Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false},
+                        Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false}}) {
     Player player;
     nlohmann::json owned = c.owned;
     LoadProfile(player, {{"availableVehiclesList", owned}, {"softCurrency", 100000}});
-    EXPECT_EQ(player.CanBuyNewVehicle(), c.canBuy) << c.owned.size();
-    EXPECT_EQ(player.BuyNewVehicle() != 0, c.canBuy);
+    EXPECT_EQ(player.CanBuyNewVehicle(), c.canBuy) << owned.dump();
+    EXPECT_EQ(player.BuyNewVehicle() != 0, c.canBuy) << owned.dump();
   }
 }
 
@@ -304,6 +308,28 @@ TEST_F(EconomyTest, DailyCycle) {
   player.CheckOffers();
   EXPECT_EQ(player.DailyRewardData().dayYear, 1);
   EXPECT_EQ(player.DailyRewardData().dayAmount, 3);
+}
+
+TEST_F(EconomyTest, TheLastDayPaysTheBestCoinRewardWhenNoVehicleIsLeftToDraw) {
+  // Everything a draw can yield is owned (the secret vehicle 9 is never drawn); the best
+  // coin day of the base cycle pays 200.
+  const nlohmann::json everyDrawable{1, 2, 3, 4, 5};
+  Player player;
+  LoadProfile(player, {{"availableVehiclesList", everyDrawable},
+                       {"softCurrency", 30},
+                       {"dailyRewardData", {{"dayAmount", 6}, {"dayYear", 99}}}});
+  int unlocked = 0;
+  player.onVehicleUnlocked.Add(this, [&](int, bool) { ++unlocked; });
+  now = DayTicks(100);
+  player.CheckOffers();
+  ASSERT_EQ(player.DailyRewardData().dayAmount, 7);
+  player.GiveOutDailyReward(7);
+  EXPECT_EQ(player.SoftCurrency(), 30 + 200);
+  EXPECT_EQ(player.GetDailyRewardInsteadOfVehicle(), 200);
+  EXPECT_EQ(unlocked, 0);
+  EXPECT_EQ(player.VehicleId(), 1);
+  EXPECT_EQ(ReadProfile()["softCurrency"], 230);
+  EXPECT_EQ(player.Stats().earnCoins, 200);
 }
 
 TEST_F(EconomyTest, RateGameOfferOnceADay) {

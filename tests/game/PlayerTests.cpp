@@ -264,6 +264,79 @@ TEST_F(PlayerTest, WaitingVehiclesAreHandedOverOnePerShowing) {
   EXPECT_EQ(ReadProfile()["availableVehiclesList"], (nlohmann::json{1, 5, 6, 9, 7, 8}));
 }
 
+TEST_F(PlayerTest, AnIdOfNoVehicleAtTheFrontOfTheWaitingListHoldsNothingBack) {
+  LoadVehicles({Vehicle(1, R::SIMPLE), Vehicle(5, R::SIMPLE), Vehicle(6, R::SIMPLE), Vehicle(7, R::SECRET),
+                Vehicle(8, R::SECRET)});
+  WriteProfile(R"({"unlockedVehiclesList": [0, 7, -2]})");
+  Player player;
+  LogCapture warnings(engine::LogLevel::Warning);
+  player.Load();
+  EXPECT_TRUE(warnings.Has("ids below 1")) << "dropped with a warning";
+  player.CheckGettingUnlockedVehicles();
+  EXPECT_TRUE(player.IsAvailableVehicle(7));
+  // A 0 that reaches the list later leaves it at its turn instead of blocking it.
+  player.AddUnlockedVehicles(0);
+  player.AddUnlockedVehicles(8);
+  player.CheckGettingUnlockedVehicles();
+  player.CheckGettingUnlockedVehicles();
+  EXPECT_TRUE(player.IsAvailableVehicle(8));
+  EXPECT_FALSE(player.IsAvailableVehicle(0));
+  EXPECT_TRUE(player.GetUnlockedVehiclesIds().empty());
+}
+
+TEST_F(PlayerTest, VehicleIdsOfNoVehicleInTheCatalogueAreMended) {
+  // Fresh profiles of these constants own 1, 5 and 6.
+  const std::vector<VehicleEntity> catalogue{Vehicle(1, R::SIMPLE), Vehicle(5, R::SIMPLE), Vehicle(6, R::RARE),
+                                             Vehicle(7, R::SECRET), Vehicle(8, R::SECRET), Vehicle(9, R::EPIC)};
+  struct Case {
+    const char* what;
+    const char* file;
+    int defaultVehicle;
+    bool emptyCatalogue;
+    int selected;
+    std::vector<int32_t> owned, waiting;
+    std::vector<const char*> warnings;  ///< empty: nothing warned, nothing saved
+  };
+  const Case cases[] = {
+      {"an unknown selection takes the default",
+       R"({"vehicleId": 77, "availableVehiclesList": [77, 9], "unlockedVehiclesList": [78, 8]})", 1, false, 1,
+       {1, 5, 6, 9}, {8},
+       {"owned vehicles name no vehicle of the catalogue (77)", "waiting vehicles name no vehicle of the catalogue (78)",
+        "selected vehicle 77 is not in the vehicle catalogue; vehicle 1 is selected"}},
+      {"without the default in the catalogue, the first owned vehicle", R"({"vehicleId": 77})", 3, false, 5,
+       {5, 6}, {}, {"(3)", "selected vehicle 77 is not in the vehicle catalogue; vehicle 5 is selected"}},
+      {"a known vehicle that is not owned stays selected", R"({"vehicleId": 7, "unlockedVehiclesList": [8]})", 1,
+       false, 7, {1, 5, 6}, {8}, {}},
+      {"an empty catalogue changes nothing", R"({"vehicleId": 77, "availableVehiclesList": [77]})", 1, true, 77,
+       {1, 5, 6, 77}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json constants = BaseConstants();
+    constants["DefaultVehicleId"] = c.defaultVehicle;
+    constants["ExtraVehicleList"] = {5, 6};
+    UseConstants(constants);
+    LoadVehicles(c.emptyCatalogue ? std::vector<VehicleEntity>{} : catalogue);
+    WriteProfile(c.file);
+    Player player;
+    player.Load();
+    const std::string before = ReadProfile().dump();
+    LogCapture warnings(engine::LogLevel::Warning);
+    player.CheckVehiclesInCatalogue();
+    EXPECT_EQ(player.VehicleId(), c.selected) << c.what;
+    EXPECT_EQ(player.GetAvailableVehiclesIds(), c.owned) << c.what;
+    EXPECT_EQ(player.GetUnlockedVehiclesIds(), c.waiting) << c.what;
+    EXPECT_EQ(warnings.lines.size(), c.warnings.size()) << c.what;
+    for (const char* warning : c.warnings) EXPECT_TRUE(warnings.Has(warning)) << c.what << ": " << warning;
+    if (c.warnings.empty()) {
+      EXPECT_EQ(ReadProfile().dump(), before) << c.what << ": nothing to save";
+    } else {
+      EXPECT_EQ(ReadProfile()["vehicleId"], c.selected) << c.what;
+      EXPECT_EQ(ReadProfile()["availableVehiclesList"], nlohmann::json(c.owned)) << c.what;
+      EXPECT_EQ(ReadProfile()["unlockedVehiclesList"], nlohmann::json(c.waiting)) << c.what;
+    }
+  }
+}
+
 TEST_F(PlayerTest, VehicleSelectionAndOwnership) {
   LoadVehicles({Vehicle(1, R::SIMPLE), Vehicle(2, R::SIMPLE), Vehicle(3, R::RARE), Vehicle(4, R::SIMPLE)});
   Player player;
