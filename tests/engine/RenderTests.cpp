@@ -598,6 +598,45 @@ TEST_F(RenderTest, PrefabsSetEveryRendererField) {
   EXPECT_EQ(renderer().stats().lines, 1);
 }
 
+TEST(ScreenNoteTest, HoldsThenFadesOverHalfASecond) {
+  struct Case {
+    double age;
+    float alpha;
+  };
+  const Case cases[] = {{-0.1, 0.f}, {0.0, 1.f}, {1.5, 1.f}, {1.75, 0.5f}, {1.95, 0.1f}, {2.0, 0.f}, {5.0, 0.f}};
+  ScreenNote note;
+  EXPECT_EQ(note.AlphaAt(0.0), 0.f) << "nothing shown yet";
+  note.Show("Screenshot saved: screenshots/a.png", 10.0);
+  for (const Case& c : cases) EXPECT_NEAR(note.AlphaAt(10.0 + c.age), c.alpha, 1e-4) << "age " << c.age;
+  note.Show("Screenshot saved: screenshots/b.png", 20.0);
+  EXPECT_EQ(note.AlphaAt(20.5), 1.f) << "a new note starts over";
+}
+
+TEST(WindowFitTest, ALargerWindowShrinksIntoTheUsableAreaWithItsTitleBarOnScreen) {
+  struct Case {
+    const char* what;
+    int width, height;
+    DesktopRect usable, frame;
+    DesktopRect expected;
+    bool clamped;
+  };
+  const Case cases[] = {
+      {"fits: centred as asked", 1280, 720, {0, 0, 1920, 1080}, {}, {320, 180, 1280, 720}, false},
+      {"too wide and tall", 1920, 1080, {0, 0, 1280, 720}, {}, {0, 0, 1280, 720}, true},
+      {"a panel above and a frame", 1920, 1080, {0, 32, 1280, 688}, {2, 30, 2, 2}, {2, 62, 1276, 656}, true},
+      {"only too tall", 800, 1000, {0, 0, 1280, 720}, {}, {240, 0, 800, 720}, true},
+      {"a second display", 3000, 500, {1920, 0, 2560, 1440}, {}, {1920, 470, 2560, 500}, true},
+  };
+  for (const Case& c : cases) {
+    const WindowPlacement fit = FitWindowToDisplay(c.width, c.height, c.usable, c.frame);
+    EXPECT_EQ(fit.clamped, c.clamped) << c.what;
+    EXPECT_EQ(fit.rect.x, c.expected.x) << c.what;
+    EXPECT_EQ(fit.rect.y, c.expected.y) << c.what;
+    EXPECT_EQ(fit.rect.width, c.expected.width) << c.what;
+    EXPECT_EQ(fit.rect.height, c.expected.height) << c.what;
+  }
+}
+
 TEST_F(RenderTest, ScreenshotsHeadlessWarnAndWriteNothing) {
   LogCapture log;
   const fs::path file = fs::temp_directory_path() / "ridgeline-headless-shot.png";
@@ -928,14 +967,17 @@ TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   EXPECT_NEAR(red.r * 255.f, 0xE6, 3);
   EXPECT_NEAR(red.g * 255.f, 0x39, 3);
   fs::remove(file);
+  EXPECT_EQ(Renderer::Current().note().AlphaAt(Time::unscaledTime()), 0.f) << "a script's picture is not announced";
 
-  // F12 saves into the data folder.
+  // F12 saves into the data folder's screenshots folder, made on the first shot, and
+  // says so on screen until the note has faded.
   const fs::path data = fs::temp_directory_path() / ("ridgeline-data-" + std::to_string(::getpid()));
+  fs::remove_all(data);
   fs::create_directories(data);
   Application::SetPersistentDataPath(data);
   engine_->AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
   const fs::path expected = Renderer::Current().NextScreenshotPath();
-  EXPECT_EQ(expected.parent_path(), data);
+  EXPECT_EQ(expected.parent_path(), data / "screenshots");
   Input::QueueKey("F12", true);
   engine_->Frame(kFrame);
   Input::QueueKey("F12", false);
@@ -943,6 +985,11 @@ TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   Input::Reset();
   EXPECT_TRUE(fs::exists(expected)) << expected;
   EXPECT_NE(Renderer::Current().NextScreenshotPath(), expected) << "the next one takes the next number";
+  const ScreenNote& note = Renderer::Current().note();
+  EXPECT_EQ(note.text(), "Screenshot saved: screenshots/" + expected.filename().string());
+  EXPECT_EQ(note.AlphaAt(Time::unscaledTime()), 1.f);
+  for (int i = 0; i < 130; ++i) engine_->Frame(kFrame);
+  EXPECT_EQ(note.AlphaAt(Time::unscaledTime()), 0.f);
   fs::remove_all(data);
 }
 
