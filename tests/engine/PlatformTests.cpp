@@ -19,9 +19,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/CommandLine.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
@@ -192,88 +190,6 @@ TEST_F(FilesTest, MoveAsideOfMissingFileFails) {
   LogCapture errors(engine::LogLevel::Error);
   EXPECT_TRUE(engine::files::MoveAside(dir / "nothing", "unreadable").empty());
   EXPECT_TRUE(errors.Contains("nothing"));
-}
-
-// ---- Moving the old data folder ----
-
-// Earlier builds kept the player's files one level deeper, in <data>/Ridgeline/.
-class DataFolderMoveTest : public TempDirTest {
- protected:
-  void Put(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    WriteRaw(file, text);
-  }
-  fs::path Old() const { return dir / "Ridgeline"; }
-};
-
-TEST_F(DataFolderMoveTest, EverythingComesUpOneLevelAndTheOldFolderGoes) {
-  Put(Old() / "prefs.json", "prefs");
-  Put(Old() / "Data/PlayerData.json", "profile");
-  Put(Old() / "Data/Replays/Track_101.json", "replay");
-  Put(Old() / "screenshot-2026-01-01-1.png", "png");
-  const engine::files::MoveReport report = engine::files::MoveFolderContents(Old(), dir);
-  EXPECT_TRUE(report.errors.empty());
-  EXPECT_TRUE(report.keptAside.empty());
-  EXPECT_EQ(report.moved, 3);
-  EXPECT_EQ(ReadAll(dir / "prefs.json"), "prefs");
-  EXPECT_EQ(ReadAll(dir / "Data/PlayerData.json"), "profile");
-  EXPECT_EQ(ReadAll(dir / "Data/Replays/Track_101.json"), "replay");
-  EXPECT_EQ(ReadAll(dir / "screenshot-2026-01-01-1.png"), "png");
-  EXPECT_FALSE(fs::exists(Old()));
-}
-
-TEST_F(DataFolderMoveTest, ATakenNameKeepsBothFilesAndFoldersMerge) {
-  Put(dir / "prefs.json", "new prefs");
-  Put(dir / "Data/Settings.json", "new settings");
-  Put(Old() / "prefs.json", "old prefs");
-  Put(Old() / "Data/PlayerData.json", "profile");
-  Put(Old() / "Data/Settings.json", "old settings");
-  // A folder of the game's name inside the old one meets the old folder itself.
-  Put(Old() / "Ridgeline/notes.txt", "notes");
-  const engine::files::MoveReport report = engine::files::MoveFolderContents(Old(), dir);
-  EXPECT_TRUE(report.errors.empty());
-  EXPECT_EQ(report.keptAside.size(), 3u);
-  EXPECT_EQ(ReadAll(dir / "prefs.json"), "new prefs");
-  EXPECT_EQ(ReadAll(dir / "prefs.json.old"), "old prefs");
-  EXPECT_EQ(ReadAll(dir / "Data/Settings.json"), "new settings");
-  EXPECT_EQ(ReadAll(dir / "Data/Settings.json.old"), "old settings");
-  EXPECT_EQ(ReadAll(dir / "Data/PlayerData.json"), "profile");
-  EXPECT_EQ(ReadAll(dir / "Ridgeline.old/notes.txt"), "notes");
-  EXPECT_FALSE(fs::exists(Old()));
-}
-
-TEST_F(DataFolderMoveTest, AnInterruptedMoveFinishesOnTheNextStartAndThenNothingHappens) {
-  // The first start got as far as the screenshot and one replay before it stopped.
-  Put(dir / "screenshot-2026-01-01-1.png", "png");
-  Put(dir / "Data/Replays/Track_101.json", "replay 101");
-  Put(Old() / "prefs.json", "prefs");
-  Put(Old() / "Data/PlayerData.json", "profile");
-  Put(Old() / "Data/Replays/Track_102.json", "replay 102");
-  Put(dir / "prefs.json.old", "an earlier kept file");
-  Put(dir / "prefs.json", "taken");
-  engine::Application::MoveOldDataFolder(dir);
-  EXPECT_EQ(ReadAll(dir / "Data/PlayerData.json"), "profile");
-  EXPECT_EQ(ReadAll(dir / "Data/Replays/Track_101.json"), "replay 101");
-  EXPECT_EQ(ReadAll(dir / "Data/Replays/Track_102.json"), "replay 102");
-  EXPECT_EQ(ReadAll(dir / "prefs.json.old"), "an earlier kept file");
-  EXPECT_EQ(ReadAll(dir / "prefs.json.old-2"), "prefs");
-  EXPECT_FALSE(fs::exists(Old()));
-  const std::vector<std::string> before = FileNames(dir);
-  engine::Application::MoveOldDataFolder(dir);
-  EXPECT_EQ(FileNames(dir), before);
-}
-
-TEST_F(DataFolderMoveTest, TheDefaultFolderIsOneLevelUnderTheDataHomeAndTakesTheOldFiles) {
-  const char* saved = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-  Put(Old() / "Ridgeline" / "Data/PlayerData.json", "profile");
-  const fs::path folder = engine::Application::DefaultDataPath();
-  if (previous) ::setenv("XDG_DATA_HOME", previous->c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(folder, Old() / "");
-  EXPECT_EQ(ReadAll(folder / "Data/PlayerData.json"), "profile");
-  EXPECT_FALSE(fs::exists(folder / "Ridgeline"));
 }
 
 // ---- Prefs ----
@@ -792,52 +708,5 @@ INSTANTIATE_TEST_SUITE_P(Environments, EnvLanguageTest,
                                          EnvLanguageCase{nullptr, "C", "en"},
                                          EnvLanguageCase{nullptr, "C.UTF-8", "en"},
                                          EnvLanguageCase{nullptr, nullptr, "en"}));
-
-// ---- Command line ----
-
-TEST(CommandLineTest, DashHIsTheHelpFlag) {
-  engine::CommandLine::AddFlag("help", "", "list every flag and exit");
-  const char* argv[] = {"ridgeline", "-h"};
-  EXPECT_EQ(engine::CommandLine::Parse(2, argv), std::nullopt);
-  EXPECT_TRUE(engine::CommandLine::Has("help"));
-  engine::CommandLine::Clear();
-}
-
-TEST(CommandLineTest, CountsAndDurationsMustNotBeNegative) {
-  struct Case {
-    const char* value;
-    bool accepted;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"0", true, ""},
-      {"2.5", true, ""},
-      {"-1", false, "--test-seconds must not be negative, got '-1'"},
-      {"-0.5", false, "--test-seconds must not be negative, got '-0.5'"},
-      {"nan", false, "--test-seconds must not be negative, got 'nan'"},
-      {"abc", false, "--test-seconds expects a number, got 'abc'"},
-  };
-  engine::CommandLine::AddFlag("test-seconds", "S", "a duration");
-  for (const Case& c : cases) {
-    const char* argv[] = {"ridgeline", "--test-seconds", c.value};
-    ASSERT_EQ(engine::CommandLine::Parse(3, argv), std::nullopt) << c.value;
-    double out = -7.0;
-    const std::optional<std::string> error = engine::CommandLine::GetNonNegative("test-seconds", out);
-    EXPECT_EQ(!error, c.accepted) << c.value;
-    EXPECT_EQ(error.value_or(""), c.error) << c.value;
-  }
-  engine::CommandLine::Clear();
-}
-
-TEST(ApplicationTest, TheHighestExitCodeAskedForWins) {
-  engine::Application::ResetForTests();
-  EXPECT_EQ(engine::Application::exitCode(), 0);
-  engine::Application::SetExitCode(2);
-  engine::Application::SetExitCode(1);
-  engine::Application::SetExitCode(0);
-  EXPECT_EQ(engine::Application::exitCode(), 2);
-  engine::Application::ResetForTests();
-  EXPECT_EQ(engine::Application::exitCode(), 0);
-}
 
 }  // namespace

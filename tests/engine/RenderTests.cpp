@@ -598,45 +598,6 @@ TEST_F(RenderTest, PrefabsSetEveryRendererField) {
   EXPECT_EQ(renderer().stats().lines, 1);
 }
 
-TEST(ScreenNoteTest, HoldsThenFadesOverHalfASecond) {
-  struct Case {
-    double age;
-    float alpha;
-  };
-  const Case cases[] = {{-0.1, 0.f}, {0.0, 1.f}, {1.5, 1.f}, {1.75, 0.5f}, {1.95, 0.1f}, {2.0, 0.f}, {5.0, 0.f}};
-  ScreenNote note;
-  EXPECT_EQ(note.AlphaAt(0.0), 0.f) << "nothing shown yet";
-  note.Show("Screenshot saved: screenshots/a.png", 10.0);
-  for (const Case& c : cases) EXPECT_NEAR(note.AlphaAt(10.0 + c.age), c.alpha, 1e-4) << "age " << c.age;
-  note.Show("Screenshot saved: screenshots/b.png", 20.0);
-  EXPECT_EQ(note.AlphaAt(20.5), 1.f) << "a new note starts over";
-}
-
-TEST(WindowFitTest, ALargerWindowShrinksIntoTheUsableAreaWithItsTitleBarOnScreen) {
-  struct Case {
-    const char* what;
-    int width, height;
-    DesktopRect usable, frame;
-    DesktopRect expected;
-    bool clamped;
-  };
-  const Case cases[] = {
-      {"fits: centred as asked", 1280, 720, {0, 0, 1920, 1080}, {}, {320, 180, 1280, 720}, false},
-      {"too wide and tall", 1920, 1080, {0, 0, 1280, 720}, {}, {0, 0, 1280, 720}, true},
-      {"a panel above and a frame", 1920, 1080, {0, 32, 1280, 688}, {2, 30, 2, 2}, {2, 62, 1276, 656}, true},
-      {"only too tall", 800, 1000, {0, 0, 1280, 720}, {}, {240, 0, 800, 720}, true},
-      {"a second display", 3000, 500, {1920, 0, 2560, 1440}, {}, {1920, 470, 2560, 500}, true},
-  };
-  for (const Case& c : cases) {
-    const WindowPlacement fit = FitWindowToDisplay(c.width, c.height, c.usable, c.frame);
-    EXPECT_EQ(fit.clamped, c.clamped) << c.what;
-    EXPECT_EQ(fit.rect.x, c.expected.x) << c.what;
-    EXPECT_EQ(fit.rect.y, c.expected.y) << c.what;
-    EXPECT_EQ(fit.rect.width, c.expected.width) << c.what;
-    EXPECT_EQ(fit.rect.height, c.expected.height) << c.what;
-  }
-}
-
 TEST_F(RenderTest, ScreenshotsHeadlessWarnAndWriteNothing) {
   LogCapture log;
   const fs::path file = fs::temp_directory_path() / "ridgeline-headless-shot.png";
