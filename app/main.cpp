@@ -3,6 +3,7 @@
 #include "engine/platform/Runner.h"
 #include "game/bot/BotRun.h"
 #include "game/flow/GameInput.h"
+#include "game/flow/LaunchFlags.h"
 #include "game/vehicle/VehicleHooks.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   config.title = "Ridgeline";
   config.version = RIDGELINE_VERSION;
   config.startScene = "SceneStart";
+  config.checkFlags = [] { return game::LaunchFlags::Check(); };
+  config.versionText = [] { return game::LaunchFlags::VersionText(RIDGELINE_VERSION); };
   config.beforeStart = [] {
     game::GameInput::Configure();
     game::VehicleHooks::Install();

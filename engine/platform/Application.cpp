@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Files.h"
 
 namespace engine {
 
@@ -23,6 +25,7 @@ struct AppState {
   bool hasQuit = false;
   bool focused = true;
   bool paused = false;
+  int exitCode = 0;
   std::filesystem::path dataPath;
 };
 
@@ -66,6 +69,9 @@ void Application::NotifyQuitting() {
   quitting.Raise();
 }
 
+void Application::SetExitCode(int code) { State().exitCode = std::max(State().exitCode, code); }
+int Application::exitCode() { return State().exitCode; }
+
 bool Application::isFocused() { return State().focused; }
 bool Application::isPaused() { return State().paused; }
 
@@ -86,11 +92,8 @@ void Application::SetPaused(bool paused) {
 const std::filesystem::path& Application::persistentDataPath() {
   AppState& s = State();
   if (s.dataPath.empty()) {
-    char* pref = SDL_GetPrefPath("Ridgeline", "Ridgeline");
-    if (pref) {
-      s.dataPath = pref;
-      SDL_free(pref);
-    } else {
+    s.dataPath = DefaultDataPath();
+    if (s.dataPath.empty()) {
       s.dataPath = std::filesystem::temp_directory_path() / "ridgeline/";
       Log::Warning(std::string("No pref path from the platform (") + SDL_GetError() + "); using " + s.dataPath.string());
     }
@@ -107,8 +110,31 @@ void Application::SetPersistentDataPath(const std::filesystem::path& path) {
   if (ec) Log::Error("Cannot create the data folder " + p + ": " + ec.message());
 }
 
+std::filesystem::path Application::DefaultDataPath() {
+  // No organisation: one folder named after the game, not the name twice.
+  char* pref = SDL_GetPrefPath("", "Ridgeline");
+  if (!pref) return {};
+  std::filesystem::path path = pref;
+  SDL_free(pref);
+  MoveOldDataFolder(path);
+  return path;
+}
+
+void Application::MoveOldDataFolder(const std::filesystem::path& folder) {
+  const std::filesystem::path old = folder / "Ridgeline";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(old, ec)) return;
+  Log::Info("Moving the player's files from " + old.string() + " to " + folder.string());
+  const files::MoveReport report = files::MoveFolderContents(old, folder);
+  for (const auto& [from, to] : report.keptAside)
+    Log::Warning("Data folder: " + from.string() + " is kept as " + to.string() + " (the name was taken)");
+  for (const std::string& error : report.errors) Log::Error("Data folder: " + error);
+  if (report.errors.empty()) Log::Info("Data folder: " + std::to_string(report.moved) + " entries moved");
+}
+
 void Application::ResetForTests() {
   AppState& s = State();
+  s.exitCode = 0;
   s.quitRequested = false;
   s.hasQuit = false;
   s.focused = true;

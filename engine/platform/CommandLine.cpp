@@ -40,6 +40,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv)
   S().values.clear();
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "-h") arg = "--help";
     std::string value;
     bool inlineValue = false;
     if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -82,6 +83,12 @@ std::optional<std::string> CommandLine::GetNumber(std::string_view name, double&
   char* end = nullptr;
   out = std::strtod(v.c_str(), &end);
   if (v.empty() || end != v.c_str() + v.size()) return "--" + std::string(name) + " expects a number, got '" + v + "'";
+  return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::GetNonNegative(std::string_view name, double& out) {
+  if (auto error = GetNumber(name, out)) return error;
+  if (!(out >= 0.0)) return "--" + std::string(name) + " must not be negative, got '" + Get(name) + "'";
   return std::nullopt;
 }
 

@@ -153,4 +153,59 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::string_v
   return target;
 }
 
+namespace {
+
+// "<path>.old", then "<path>.old-2" and on: the first name nothing has.
+std::filesystem::path FreeOldName(const std::filesystem::path& path) {
+  std::filesystem::path target = path.string() + ".old";
+  for (int n = 2; Exists(target); ++n) target = path.string() + ".old-" + std::to_string(n);
+  return target;
+}
+
+void MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, MoveReport& report) {
+  std::error_code ec;
+  // The listing is taken first: renaming entries while iterating the folder is unspecified.
+  std::vector<std::filesystem::path> entries;
+  for (std::filesystem::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+    entries.push_back(it->path());
+  if (ec) {
+    report.errors.push_back("cannot list " + from.string() + ": " + ec.message());
+    return;
+  }
+  for (const std::filesystem::path& entry : entries) {
+    const std::filesystem::path target = to / entry.filename();
+    // The folder being emptied may itself sit at the target's name (Ridgeline/Ridgeline/Ridgeline).
+    const bool isSource = std::filesystem::equivalent(target, from, ec);
+    if (!isSource && !Exists(target)) {
+      if (::rename(entry.c_str(), target.c_str()) == 0)
+        ++report.moved;
+      else
+        report.errors.push_back("cannot move " + entry.string() + " to " + target.string() + ": " + ErrorText(errno));
+      continue;
+    }
+    if (!isSource && std::filesystem::is_directory(std::filesystem::symlink_status(entry, ec)) &&
+        std::filesystem::is_directory(std::filesystem::symlink_status(target, ec))) {
+      MoveInto(entry, target, report);
+      std::filesystem::remove(entry, ec);  // only when it is empty now
+      continue;
+    }
+    const std::filesystem::path aside = FreeOldName(target);
+    if (::rename(entry.c_str(), aside.c_str()) == 0)
+      report.keptAside.emplace_back(entry, aside);
+    else
+      report.errors.push_back("cannot move " + entry.string() + " to " + aside.string() + ": " + ErrorText(errno));
+  }
+}
+
+}  // namespace
+
+MoveReport MoveFolderContents(const std::filesystem::path& from, const std::filesystem::path& to) {
+  MoveReport report;
+  std::error_code ec;
+  std::filesystem::create_directories(to, ec);
+  MoveInto(from, to, report);
+  if (report.errors.empty()) std::filesystem::remove(from, ec);
+  return report;
+}
+
 }  // namespace engine::files

@@ -44,7 +44,8 @@ void InstallSubsystems(Engine& engine, Window* window, bool useAudioDevice) {
 }
 
 void RegisterEngineFlags() {
-  CommandLine::AddFlag("help", "", "list every flag and exit");
+  CommandLine::AddFlag("help", "", "list every flag and exit (also -h)");
+  CommandLine::AddFlag("version", "", "print the game's version and exit");
   CommandLine::AddFlag("headless", "", "no window, no GL, no sound; fixed 1/60 s frames as fast as possible");
   CommandLine::AddFlag("frames", "N", "end the run after N frames");
   CommandLine::AddFlag("seconds", "S", "end the run after S seconds of unscaled game time");
@@ -78,10 +79,12 @@ struct Limits {
 };
 
 std::optional<std::string> ReadSettings(Limits& limits, WindowSettings& window) {
-  if (CommandLine::Has("frames"))
+  if (CommandLine::Has("frames")) {
     if (auto e = CommandLine::GetInt("frames", limits.frames)) return e;
+    if (limits.frames < 0) return "--frames must not be negative, got '" + CommandLine::Get("frames") + "'";
+  }
   if (CommandLine::Has("seconds"))
-    if (auto e = CommandLine::GetNumber("seconds", limits.seconds)) return e;
+    if (auto e = CommandLine::GetNonNegative("seconds", limits.seconds)) return e;
   if (CommandLine::Has("seed")) {
     long long seed = 0;
     if (auto e = CommandLine::GetInt("seed", seed)) return e;
@@ -107,6 +110,14 @@ std::optional<std::string> ReadSettings(Limits& limits, WindowSettings& window) 
     else if (level == "error") Log::SetMinLevel(LogLevel::Error);
     else return "--log-level must be debug, info, warning or error, got '" + level + "'";
   }
+  return std::nullopt;
+}
+
+// An error text unless the resource folder exists and holds scenes to start from.
+std::optional<std::string> CheckResources(const std::filesystem::path& folder, bool found) {
+  if (!found) return "Resource folder not found: " + folder.string() + " (build the game, or pass --resources DIR)";
+  if (Resources::List("Scenes", ResourceKind::Scene).empty())
+    return "Resource folder " + folder.string() + " holds no scenes: it is not the game's resources (pass --resources DIR)";
   return std::nullopt;
 }
 
@@ -140,11 +151,23 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
     std::fprintf(stderr, "%s: cannot open the log file %s\n", config.program.c_str(), CommandLine::Get("log-file").c_str());
     return 2;
   }
+  if (config.checkFlags) {
+    if (auto error = config.checkFlags()) {
+      std::fprintf(stderr, "%s: %s\n", config.program.c_str(), error->c_str());
+      return 2;
+    }
+  }
 
   std::filesystem::path resources = CommandLine::Has("resources") ? std::filesystem::path(CommandLine::Get("resources"))
                                                                   : Resources::DefaultRoot();
-  if (!Resources::SetRoot(resources)) {
-    Log::Error("Resource folder not found: " + resources.string() + " (build the game, or pass --resources DIR)");
+  const bool resourcesFound = Resources::SetRoot(resources);
+  if (CommandLine::Has("version")) {
+    const bool known = resourcesFound && config.versionText;
+    std::printf("%s\n", known ? config.versionText().c_str() : (config.title + " " + config.version).c_str());
+    return 0;
+  }
+  if (auto error = CheckResources(resources, resourcesFound)) {
+    Log::Error(*error);
     return 1;
   }
   if (CommandLine::Has("data-dir")) Application::SetPersistentDataPath(CommandLine::Get("data-dir"));
@@ -314,7 +337,7 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   }
   Prefs::Save();
   shutdown();
-  return exitCode;
+  return std::max(exitCode, Application::exitCode());
 }
 
 }  // namespace engine

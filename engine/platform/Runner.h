@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -15,9 +16,15 @@ struct RunnerConfig {
   std::string version = "0.0.0";
   /// Called after flags, resources and preferences are ready, before the start scene loads.
   std::function<void()> beforeStart;
+  /// Checks the program's own flags once they are parsed; an error text ends the run with
+  /// exit code 2 before anything starts.
+  std::function<std::optional<std::string>()> checkFlags;
+  /// What `--version` prints, asked once the resource folder is set (`title version` without it).
+  std::function<std::string()> versionText;
 };
 
-/// Exit codes: 0 success, 1 a failure at run time (start-up, content, a failed script), 2 bad flags.
+/// Exit codes: 0 success, 1 a failure at run time (start-up, content, a failed script), 2 bad
+/// flags; the game raises the code with Application::SetExitCode.
 int RunGame(int argc, const char* const* argv, const RunnerConfig& config);
 
 class Engine;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
@@ -53,7 +54,7 @@ struct Renderer::FrameData {
 Renderer::Renderer(Engine* engine, std::unique_ptr<RenderBackend> backend, Window* window)
     : engine_(engine), backend_(std::move(backend)), window_(window), textures_(std::make_unique<TextureCache>()),
       defaultMaterial_(std::make_unique<Material>(BuiltinShader::UnlitTextured, "Default")),
-      frame_(std::make_unique<FrameData>()) {
+      frame_(std::make_unique<FrameData>()), note_(std::make_unique<ScreenNote>()) {
   try {
     layers_ = SortingLayers::Load();
   } catch (const ContentError& e) {
@@ -93,6 +94,7 @@ Renderer::~Renderer() {
     for (int id : hooks_) engine_->RemoveHook(id);
   for (RendererComponent* r : renderers_) r->registeredWith_ = nullptr;
   // Textures tell the backend they are going, so they go first.
+  note_.reset();
   materials_.clear();
   defaultMaterial_.reset();
   textures_.reset();
@@ -144,7 +146,10 @@ void Renderer::RenderFrame() {
   drawOrder_.clear();
   queue.Clear();
   if (unseen_) return;
-  if (!backend_->isNull() && Input::GetKeyDown("F12")) Screenshot(NextScreenshotPath());
+  if (!backend_->isNull() && Input::GetKeyDown("F12")) {
+    keyShots_.push_back(NextScreenshotPath());
+    Screenshot(keyShots_.back());
+  }
   const int w = targetWidth(), h = targetHeight();
   Camera* camera = Camera::main();
   backend_->BeginFrame(w, h, camera ? camera->backgroundColor : kNoCameraBackground);
@@ -253,7 +258,7 @@ void Renderer::Screenshot(std::filesystem::path file) {
 }
 
 std::filesystem::path Renderer::NextScreenshotPath() const {
-  const std::filesystem::path folder = Application::persistentDataPath();
+  const std::filesystem::path folder = Application::persistentDataPath() / "screenshots";
   const std::string stem = "screenshot-" + Today() + "-";
   for (int n = 1;; ++n) {
     std::filesystem::path candidate = folder / (stem + std::to_string(n) + ".png");
@@ -269,6 +274,11 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
 }
 
 void Renderer::WritePendingScreenshots() {
+  // A faded note leaves the overlays here, at the frame's end, never while they are drawn.
+  if (noteOverlay_ >= 0 && note_->AlphaAt(Time::unscaledTime()) <= 0.f) {
+    RemoveOverlay(noteOverlay_);
+    noteOverlay_ = -1;
+  }
   if (pendingShots_.empty()) return;
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
@@ -278,12 +288,26 @@ void Renderer::WritePendingScreenshots() {
       Log::Error("Screenshot failed (the picture cannot be read back): " + file.string());
       continue;
     }
-    if (auto error = WritePng(file.string(), w, h, pixels.data()))
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (auto error = WritePng(file.string(), w, h, pixels.data())) {
       Log::Error("Screenshot failed: " + *error);
-    else
-      Log::Info("Screenshot saved: " + file.string());
+      continue;
+    }
+    Log::Info("Screenshot saved: " + file.string());
+    if (std::find(keyShots_.begin(), keyShots_.end(), file) != keyShots_.end()) AnnounceScreenshot(file);
   }
   pendingShots_.clear();
+  keyShots_.clear();
+}
+
+void Renderer::AnnounceScreenshot(const std::filesystem::path& file) {
+  // Drawn above everything from the next frame on, so the picture itself never shows it.
+  note_->Show("Screenshot saved: screenshots/" + file.filename().string(), Time::unscaledTime());
+  if (noteOverlay_ < 0)
+    noteOverlay_ = AddOverlay(kNoteOverlayOrder, [this](RenderQueue& queue) {
+      note_->Draw(queue, defaultMaterial(), Time::unscaledTime(), targetWidth(), targetHeight());
+    });
 }
 
 }  // namespace engine

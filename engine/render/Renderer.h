@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/ScreenNote.h"
 #include "engine/render/SortingLayers.h"
 
 namespace engine {
@@ -81,8 +82,11 @@ class Renderer : public Subsystem {
   /// Saves a PNG of this frame's picture, as the window shows it, at the end of the
   /// frame (the next one when asked after the frame's end). Headless runs log a warning.
   void Screenshot(std::filesystem::path file);
-  /// "screenshot-<YYYY-MM-DD>-<n>.png" in the data folder, with the first free n.
+  /// "screenshot-<YYYY-MM-DD>-<n>.png" in the data folder's "screenshots" folder, with
+  /// the first free n.
   std::filesystem::path NextScreenshotPath() const;
+  /// The note in the window's corner (the F12 key shows where its picture went).
+  const ScreenNote& note() const { return *note_; }
   /// The picture drawn so far this frame, RGBA rows from the top; false headless.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
@@ -110,6 +114,9 @@ class Renderer : public Subsystem {
   void Collect(const Camera& camera);
   void DrawOverlays(int width, int height);
   void WritePendingScreenshots();
+  void AnnounceScreenshot(const std::filesystem::path& file);
+  /// Above the UI (100): the note is the last thing drawn.
+  static constexpr int kNoteOverlayOrder = 1000;
 
   Engine* engine_;
   std::unique_ptr<RenderBackend> backend_;
@@ -127,6 +134,10 @@ class Renderer : public Subsystem {
   bool screenRasters_ = true;
   bool unseen_ = false;
   std::vector<std::filesystem::path> pendingShots_;
+  /// The pending shots the player asked for with F12: they are announced on screen.
+  std::vector<std::filesystem::path> keyShots_;
+  std::unique_ptr<ScreenNote> note_;
+  int noteOverlay_ = -1;
   std::vector<int> hooks_;
   struct Overlay {
     int id;

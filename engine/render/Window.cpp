@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -11,6 +13,19 @@
 #include "engine/input/Input.h"
 
 namespace engine {
+
+WindowPlacement FitWindowToDisplay(int width, int height, DesktopRect usable, DesktopRect frame) {
+  WindowPlacement out;
+  const int roomW = std::max(1, usable.width - frame.x - frame.width);
+  const int roomH = std::max(1, usable.height - frame.y - frame.height);
+  out.clamped = width > roomW || height > roomH;
+  out.rect.width = std::min(width, roomW);
+  out.rect.height = std::min(height, roomH);
+  // The client area's corner, so the frame's top (the title bar) starts inside the area.
+  out.rect.x = usable.x + frame.x + (roomW - out.rect.width) / 2;
+  out.rect.y = usable.y + frame.y + (roomH - out.rect.height) / 2;
+  return out;
+}
 
 Window::~Window() {
   if (gl_) SDL_GL_DeleteContext(gl_);
@@ -30,11 +45,13 @@ std::optional<std::string> Window::Open(const WindowSettings& s) {
   if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  windowedW_ = s.width;
+  windowedH_ = s.height;
+  // Hidden windows are read back at the size asked for, whatever the display.
+  if (!s.fullscreen && !s.hidden) FitToDisplay(s.width, s.height);
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) return std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
   fullscreen_ = s.fullscreen;
-  windowedW_ = s.width;
-  windowedH_ = s.height;
   // Vsync paces the frames; without it the loop still works, only faster.
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync_) Log::Warning(std::string("Window: no vsync (") + SDL_GetError() + "); frames are capped instead");
@@ -42,6 +59,25 @@ std::optional<std::string> Window::Open(const WindowSettings& s) {
   Log::Info("Window: " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return std::nullopt;
+}
+
+void Window::FitToDisplay(int width, int height) {
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect area;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return;
+  // The frame is the window manager's; before it has framed the window the call fails
+  // and the frame counts as none.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const WindowPlacement fit = FitWindowToDisplay(width, height, {area.x, area.y, area.w, area.h}, {left, top, right, bottom});
+  if (!fit.clamped) return;
+  SDL_SetWindowSize(window_, fit.rect.width, fit.rect.height);
+  SDL_SetWindowPosition(window_, fit.rect.x, fit.rect.y);
+  windowedW_ = fit.rect.width;
+  windowedH_ = fit.rect.height;
+  Log::Info("Window: " + std::to_string(width) + "x" + std::to_string(height) + " does not fit the display (usable " +
+            std::to_string(area.w) + "x" + std::to_string(area.h) + "); opened at " + std::to_string(fit.rect.width) +
+            "x" + std::to_string(fit.rect.height));
 }
 
 void Window::GetWindowedSize(int& width, int& height) const {

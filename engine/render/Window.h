@@ -21,6 +21,21 @@ struct WindowSettings {
   bool hidden = false;
 };
 
+/// A rectangle of the desktop in window points.
+struct DesktopRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+/// Where a window of `width`×`height` goes so that it and its frame (`frame`: the
+/// frame's left, top, right and bottom thickness in x, y, width, height) lie inside the
+/// display's `usable` area: centred there at the asked size when it fits, else shrunk to
+/// fit. `clamped` tells which.
+struct WindowPlacement {
+  DesktopRect rect;
+  bool clamped = false;
+};
+WindowPlacement FitWindowToDisplay(int width, int height, DesktopRect usable, DesktopRect frame = {});
+
 class Window {
  public:
   Window() = default;
@@ -48,6 +63,8 @@ class Window {
 
  private:
   void UpdateDrawableSize();
+  /// Shrinks and moves the window into its display's usable area when it is larger.
+  void FitToDisplay(int width, int height);
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/common/Registration.h"
 
@@ -52,6 +53,9 @@ class IGameFlow {
   virtual void LoadLastUnplayedTrack() = 0;
   virtual void LoadGeneratedTrack() = 0;
   virtual void LoadLobbyMenu(LobbySubWindow subWindow) = 0;
+  /// Leaves for the lobby on the next frame (safe from inside a stage's activation), where
+  /// `message` is shown to the player: for a race that cannot go on.
+  virtual void LeaveForLobby(const std::string& message) = 0;
 };
 
 class GameFlow : public Registration<IGameFlow> {

@@ -3,7 +3,9 @@
 #include "engine/core/Fields.h"
 
 #include <stdexcept>
+#include <utility>
 
+#include "engine/core/Routine.h"
 #include "engine/platform/Prefs.h"
 #include "game/common/GlobalConstantsController.h"
 #include "game/flow/GlobalStageController.h"
@@ -40,7 +42,13 @@ class FlowView final : public IGameFlow {
   void LoadLastUnplayedTrack() override { GlobalGameController::LoadLastUnplayedTrack(); }
   void LoadGeneratedTrack() override { GlobalGameController::LoadGeneratedTrack(); }
   void LoadLobbyMenu(LobbySubWindow subWindow) override { GlobalGameController::LoadLobbyMenu(subWindow); }
+  void LeaveForLobby(const std::string& message) override { GlobalGameController::LeaveForLobby(message); }
 };
+
+engine::Routine LoadLobbyNextFrame() {
+  co_await engine::NextFrame();
+  GlobalGameController::LoadLobby();
+}
 
 [[maybe_unused]] const bool kFlowRegistered = [] {
   static FlowView view;
@@ -135,6 +143,18 @@ void GlobalGameController::LoadLobbyMenu(game::LobbySubWindow subWindow) {
   instance->currentTrack = nullptr;
   instance->lobbySubWindow = subWindow;
   GlobalStageController::ChangeStage(EGlobalStageType::LOBBY);
+}
+
+void GlobalGameController::LeaveForLobby(std::string message) {
+  if (!instance) return;
+  instance->lobbyMessage = std::move(message);
+  // A stage that is still activating must finish that before it can be left.
+  GlobalStageController::Run(LoadLobbyNextFrame());
+}
+
+std::string GlobalGameController::TakeLobbyMessage() {
+  if (!instance) return {};
+  return std::exchange(instance->lobbyMessage, std::string());
 }
 
 void GlobalGameController::SwitchTrackGenerationTestingMode() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -51,6 +52,10 @@ class GlobalGameController : public engine::Component {
   static void LoadNextTrack(int32_t trackId);
   static void LoadLobby() { LoadLobbyMenu(game::LobbySubWindow::Main); }
   static void LoadLobbyMenu(game::LobbySubWindow subWindow);
+  /// The lobby on the next frame, which then shows `message` (see TakeLobbyMessage).
+  static void LeaveForLobby(std::string message);
+  /// The message left for the lobby to show, once; empty when there is none.
+  static std::string TakeLobbyMessage();
   static void SwitchTrackGenerationTestingMode();
 
  private:
@@ -60,6 +65,7 @@ class GlobalGameController : public engine::Component {
   std::unique_ptr<game::Player> player;
   const TrackEntity* currentTrack = nullptr;
   game::LobbySubWindow lobbySubWindow = game::LobbySubWindow::None;
+  std::string lobbyMessage;
   bool isGameLoaded = false;
   bool isLockedDrivingControl = false;
 };

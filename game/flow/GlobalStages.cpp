@@ -56,6 +56,13 @@ void GlobalStagePreloader::RunStartupSequence() {
     });
     Step("hint catalogue", [] { TrackHintsAssets::Load(); });
     Step("tutorial hints", [] { GlobalTutorialController::Setup(); });
+    // Only now is the catalogue there to tell an unknown --track id from a known one.
+    if (std::optional<std::string> error = TrackLaunch::CheckTrack()) {
+      logger.Error(*error + ", quit now.");
+      engine::Application::SetExitCode(2);
+      engine::Application::Quit();
+      return;
+    }
     logger.Info("Advertising: no advertising service in this build");
     logger.Info("Analytics: game start reported to the local event log");
     if (Player* player = GlobalGameController::Player()) player->AddStatsGameOpened();
@@ -63,6 +70,7 @@ void GlobalStagePreloader::RunStartupSequence() {
     ChangeStatus(EGlobalStageStatus::ACTIVE);
   } catch (const std::exception& e) {
     logger.Error(std::string("preloader cant start, quit now.\n") + e.what());
+    engine::Application::SetExitCode(1);
     engine::Application::Quit();
   }
 }
@@ -91,7 +99,12 @@ void GlobalStagePreloader::OnStageDeactivating() {
 GlobalStageTrailer::GlobalStageTrailer() : AbstractGlobalStage(GameLog::GetLogger<GlobalStageTrailer>()) {}
 
 void GlobalStageTrailer::OnStageActivating() {
-  LoadingScenesController::LoadScene("SceneTrailer", [this](bool) {
+  LoadingScenesController::LoadScene("SceneTrailer", [this](bool loaded) {
+    if (!loaded) {
+      logger.Error("The trailer cannot be loaded; going to the lobby");
+      GlobalGameController::LoadLobby();
+      return;
+    }
     ChangeStatus(EGlobalStageStatus::ACTIVE);
     TrailerController::onTrailerFinished.Add(this, &GlobalStageTrailer::OnTrailerFinished);
   });
@@ -115,7 +128,14 @@ void GlobalStageTrailer::OnStageDeactivated() {
 GlobalStageLobby::GlobalStageLobby() : AbstractGlobalStage(GameLog::GetLogger<GlobalStageLobby>()) {}
 
 void GlobalStageLobby::OnStageActivating() {
-  LoadingScenesController::LoadScene("SceneLobby", [this](bool) {
+  LoadingScenesController::LoadScene("SceneLobby", [this](bool loaded) {
+    if (!loaded) {
+      // Every way back leads here, so without the lobby the game cannot go on.
+      logger.Error("SceneLobby: the lobby cannot be loaded, quit now.");
+      engine::Application::SetExitCode(1);
+      engine::Application::Quit();
+      return;
+    }
     LobbyController::onLobbyCreated.Add(this, &GlobalStageLobby::OnLobbyCreated);
     ChangeStatus(EGlobalStageStatus::ACTIVE);
   });
@@ -127,6 +147,9 @@ void GlobalStageLobby::OnLobbyCreated() {
   GlobalGameController::GameLoaded();
   LobbyController::PlayAmbient();
   logger.Info("Lobby created");
+  const std::string message = GlobalGameController::TakeLobbyMessage();
+  if (!message.empty())
+    MessageWindow::ShowWindow("Ridgeline", message, LocalizedAssets::GetLocaleByKey("Glossary/OK"), nullptr);
 }
 
 void GlobalStageLobby::OnStageDeactivating() {
@@ -144,7 +167,13 @@ void GlobalStageLobby::OnStageDeactivated() {
 void GlobalStageTrackBase::OnStageActivating() {
   const TrackEntity* track = GlobalGameController::CurrentTrack();
   const std::string scene = track ? track->SceneName : std::string();
-  LoadingScenesController::LoadScene(scene, [this](bool) {
+  LoadingScenesController::LoadScene(scene, [this, scene](bool loaded) {
+    if (!loaded) {
+      // An empty scene would be a race with no road; the lobby is always a way on.
+      logger.Error("The track's scene " + scene + " cannot be loaded; going to the lobby");
+      GlobalGameController::LoadLobby();
+      return;
+    }
     TrackController::onTrackCreated.Add(this, &GlobalStageTrackBase::OnTrackCreated);
     ChangeStatus(EGlobalStageStatus::ACTIVE);
   });

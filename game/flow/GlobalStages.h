@@ -1,7 +1,8 @@
 // The six global stages: what each does when it is entered and left. The preloader runs
 // the start-up sequence; the lobby, track and generated-track stages load their scene and
-// then create its content; the trailer and loading stages exist for completeness (the
-// game's own flow never enters them). Frame clock; main thread only.
+// then create its content (a scene that cannot be loaded sends the game to the lobby; a
+// lobby that cannot be loaded ends the run with exit code 1); the trailer and loading
+// stages exist for completeness (the game's own flow never enters them). Frame clock.
 #pragma once
 
 #include <functional>
@@ -19,7 +20,8 @@ class GlobalStagePreloader : public AbstractGlobalStage {
   EGlobalStageType type() const override { return EGlobalStageType::PRELOADER; }
   bool dontDestroyLoadingWindow() const override { return true; }
 
-  /// The fixed start-up sequence; any failure logs "preloader cant start, quit now." and quits.
+  /// The fixed start-up sequence; any failure logs "preloader cant start, quit now." and
+  /// quits with exit code 1; a `--track` id the catalogue lacks quits with exit code 2.
   void RunStartupSequence();
 
  protected:

@@ -35,6 +35,14 @@ namespace {
 
 const GameLog& Logger() { return RaceLog(); }
 
+// A race without a car could only wait forever: the player is told and taken to the lobby.
+void LeaveWithoutCar(int trackId) {
+  Logger().Error("The car cannot be spawned on " + TrackRecorderLink::LevelName(trackId) +
+                 "; the race does not start, going to the lobby");
+  if (IGameFlow* flow = GameFlow::Current())
+    flow->LeaveForLobby("The car could not be put on the track, so the race cannot start. You are back in the menu.");
+}
+
 template <class T>
 void FindRoot(T*& field, const engine::GameObject& self, const char* path) {
   if (field || !self.scene()) return;
@@ -140,6 +148,10 @@ void TrackController::Build(BaseTrackStrategy* strategy) {
   isSimpleTrack = !isGeneratedTrack;
   if (startPlayerPositionMarker) startPlayerPositionMarker->ResetMarker();
   SetupVehicle(id);
+  if (!playerCar) {
+    LeaveWithoutCar(id);
+    return;
+  }
   Logger().Info("Track created: " + TrackRecorderLink::LevelName(id));
   onTrackCreated();
   if (strategy) strategy->CreateTrack();
@@ -157,7 +169,7 @@ void TrackController::SetupVehicle(int trackId) {
   const Player* player = Player::Current();
   const VehicleEntity* record = player ? VehicleAssets::GetVehicleEntity(player->VehicleId()) : nullptr;
   if (!record || !playerLayer || !startPlayerPositionMarker) {
-    Logger().Warning("No vehicle spawned: " + std::string(!record ? "no vehicle record" : "no player layer or start marker"));
+    Logger().Error("No vehicle spawned: " + std::string(!record ? "no vehicle record" : "no player layer or start marker"));
     return;
   }
   curVehicleEntity = *record;

@@ -928,14 +928,17 @@ TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   EXPECT_NEAR(red.r * 255.f, 0xE6, 3);
   EXPECT_NEAR(red.g * 255.f, 0x39, 3);
   fs::remove(file);
+  EXPECT_EQ(Renderer::Current().note().AlphaAt(Time::unscaledTime()), 0.f) << "a script's picture is not announced";
 
-  // F12 saves into the data folder.
+  // F12 saves into the data folder's screenshots folder, made on the first shot, and
+  // says so on screen until the note has faded.
   const fs::path data = fs::temp_directory_path() / ("ridgeline-data-" + std::to_string(::getpid()));
+  fs::remove_all(data);
   fs::create_directories(data);
   Application::SetPersistentDataPath(data);
   engine_->AddHook(FrameSlot::Input, [] { Input::BeginFrame(); });
   const fs::path expected = Renderer::Current().NextScreenshotPath();
-  EXPECT_EQ(expected.parent_path(), data);
+  EXPECT_EQ(expected.parent_path(), data / "screenshots");
   Input::QueueKey("F12", true);
   engine_->Frame(kFrame);
   Input::QueueKey("F12", false);
@@ -943,6 +946,11 @@ TEST_F(RenderPixelTest, TheScreenshotHoldsWhatTheFrameShows) {
   Input::Reset();
   EXPECT_TRUE(fs::exists(expected)) << expected;
   EXPECT_NE(Renderer::Current().NextScreenshotPath(), expected) << "the next one takes the next number";
+  const ScreenNote& note = Renderer::Current().note();
+  EXPECT_EQ(note.text(), "Screenshot saved: screenshots/" + expected.filename().string());
+  EXPECT_EQ(note.AlphaAt(Time::unscaledTime()), 1.f);
+  for (int i = 0; i < 130; ++i) engine_->Frame(kFrame);
+  EXPECT_EQ(note.AlphaAt(Time::unscaledTime()), 0.f);
   fs::remove_all(data);
 }
 

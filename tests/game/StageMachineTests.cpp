@@ -1,11 +1,13 @@
 // The stage machine on the real start scene and game data: the first start goes into the
 // first track, a reload runs the same stage object again, a switch to the current stage is
-// refused, scene loads report their progress, a failed start-up quits, and quitting waits
-// for the shutdown routines.
+// refused, scene loads report their progress, a failed start-up quits with exit code 1, a
+// missing scene or a car that cannot be spawned leads to the lobby (a missing lobby ends
+// the run), and quitting waits for the shutdown routines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "game/flow/GlobalGameController.h"
 #include "game/flow/GlobalStageController.h"
 #include "game/flow/LoadingScenesController.h"
+#include "game/ui/MessageWindow.h"
+#include "engine/ui/Text.h"
 
 namespace fs = std::filesystem;
 using game::EGlobalStageStatus;
@@ -88,6 +92,22 @@ class StageMachineTest : public ::testing::Test {
     ASSERT_TRUE(engine::Resources::SetRoot(resources));
     engine_ = std::make_unique<engine::Engine>();
     engine_->scenes().LoadSceneNow("SceneStart");
+  }
+
+  /// A copy of the game's resources (links to its files) without the files `dropped`.
+  fs::path ResourcesWithout(const std::vector<std::string>& dropped) {
+    const fs::path resources = dir_ / "resources";
+    fs::create_directories(resources);
+    const fs::path from = fs::absolute(RIDGELINE_RESOURCES);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
+      const fs::path to = resources / e.path().lexically_relative(from);
+      if (e.is_directory())
+        fs::create_directories(to);
+      else
+        fs::create_symlink(e.path(), to);
+    }
+    for (const std::string& file : dropped) EXPECT_TRUE(fs::remove(resources / file)) << file;
+    return resources;
   }
 
   void TearDown() override {
@@ -202,9 +222,15 @@ TEST_F(StageMachineTest, SceneLoadReportsZeroForASecondAndFinishesFourFrameEndsA
   EXPECT_EQ(frames, 3);
 }
 
-TEST_F(StageMachineTest, MissingSceneStillCompletesTheStage) {
-  Start();
-  ASSERT_TRUE(RunUntilActive(EGlobalStageType::TRACK));
+TEST_F(StageMachineTest, AMissingTrackSceneSendsTheGameToTheLobby) {
+  Start(ResourcesWithout({"Scenes/Track_1_1.scene"}));
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::LOBBY));
+  EXPECT_NE(Find("No scene named Track_1_1"), -1);
+  EXPECT_NE(Find("The track's scene Track_1_1 cannot be loaded; going to the lobby"), -1);
+  EXPECT_EQ(Find("ChangeStatus: TRACK now ACTIVE"), -1) << "no race on an empty scene";
+  EXPECT_EQ(engine::Engine::Get().scenes().activeScene()->name(), "SceneLobby");
+  EXPECT_EQ(game::GlobalGameController::CurrentTrack(), nullptr);
+
   bool called = false, result = true;
   game::LoadingScenesController::LoadScene("NoSuchScene", [&](bool loaded) {
     called = true;
@@ -212,6 +238,38 @@ TEST_F(StageMachineTest, MissingSceneStillCompletesTheStage) {
   });
   ASSERT_TRUE(RunUntil([&] { return called; }));
   EXPECT_FALSE(result);
+}
+
+TEST_F(StageMachineTest, AMissingLobbyEndsTheRunAsAFailure) {
+  Start(ResourcesWithout({"Scenes/Track_1_1.scene", "Scenes/SceneLobby.scene"}));
+  ASSERT_TRUE(RunUntil([] { return engine::Application::HasQuit(); }));
+  EXPECT_NE(Find("the lobby cannot be loaded, quit now."), -1);
+  EXPECT_EQ(engine::Application::exitCode(), 1);
+  EXPECT_FALSE(GlobalStageController::IsStageActive(EGlobalStageType::LOBBY));
+}
+
+TEST_F(StageMachineTest, ACarThatCannotBeSpawnedTakesThePlayerToTheLobbyAndSaysSo) {
+  // The first track without its start marker: there is nowhere to put the car.
+  const fs::path resources = ResourcesWithout({"Scenes/Track_1_1.scene"});
+  std::ifstream in(fs::path(RIDGELINE_RESOURCES) / "Scenes/Track_1_1.scene");
+  std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t marker = scene.find("\"name\": \"Start\"");
+  ASSERT_NE(marker, std::string::npos);
+  scene.replace(marker, 15, "\"name\": \"Gone\"");
+  std::ofstream(resources / "Scenes/Track_1_1.scene") << scene;
+  Start(resources);
+  ASSERT_TRUE(RunUntilActive(EGlobalStageType::LOBBY));
+  ASSERT_TRUE(RunUntil([this] { return Find("Lobby created") != -1; }));
+  EXPECT_NE(Find("No vehicle spawned: no player layer or start marker"), -1);
+  const int error = Find("The car cannot be spawned on Track_101; the race does not start, going to the lobby");
+  EXPECT_NE(error, -1);
+  EXPECT_NE(Find("Changing stage to LOBBY", error), -1);
+  EXPECT_EQ(Find("Track created"), -1) << "no race without a car";
+  EXPECT_TRUE(game::MessageWindow::IsInitialized());
+  ASSERT_NE(game::MessageWindow::instance(), nullptr);
+  ASSERT_NE(game::MessageWindow::instance()->descriptionLabel, nullptr);
+  EXPECT_NE(game::MessageWindow::instance()->descriptionLabel->text.find("could not be put on the track"), std::string::npos);
+  EXPECT_EQ(game::GlobalGameController::TakeLobbyMessage(), "") << "shown once";
 }
 
 TEST_F(StageMachineTest, QuitWaitsForShutdownRoutinesThenGoesThrough) {
@@ -256,6 +314,7 @@ TEST_F(StageMachineTest, BrokenVersionFileEndsTheStartUp) {
   ASSERT_NE(error, -1);
   EXPECT_NE(lines_[error].find("minor"), std::string::npos) << lines_[error];
   EXPECT_FALSE(GlobalStageController::IsStageActive(EGlobalStageType::PRELOADER));
+  EXPECT_EQ(engine::Application::exitCode(), 1) << "a failed start-up is a failed run";
 }
 
 }  // namespace

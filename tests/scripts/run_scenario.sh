@@ -11,6 +11,8 @@
 #   # expect-data-file: NAME  the run leaves a non-empty file NAME (a glob) in its data folder
 #   # expect-order: TEXT      stdout holds every such TEXT, each after the one before
 #   # data: SOURCE [DEST]     copies SOURCE (relative to the script) into the data folder first
+#   # resource: SOURCE DEST   runs on a copy of the game's resources with DEST replaced by SOURCE
+#   # resource-drop: PATH     runs on a copy of the game's resources without PATH
 #   # timeout: S              wall seconds the run may take (default 120, windowed 300)
 # Every run gets a fresh data folder, working folder and seed 1, so no state leaks between runs.
 # RIDGELINE_SCENARIO_OUT=DIR in the environment keeps a copy of each expect-file there.
@@ -87,6 +89,22 @@ while read -r source dest; do
   mkdir -p "$(dirname "$work/data/$dest")"
   cp "$script_dir/$source" "$work/data/$dest" || { echo "$name: cannot copy data file $source" >&2; exit 1; }
 done < <(header data)
+
+# A changed resource folder: links to the built one's files, with the named ones replaced
+# or left out, passed to the game with --resources.
+if [ -n "$(header resource)$(header resource-drop)" ]; then
+  cp -rs "$(dirname "$binary")/resources" "$work/resources" || { echo "$name: cannot copy the resources" >&2; exit 1; }
+  while read -r source dest; do
+    [ -z "$source" ] && continue
+    rm -f "$work/resources/$dest"
+    cp "$script_dir/$source" "$work/resources/$dest" || { echo "$name: cannot copy resource $source" >&2; exit 1; }
+  done < <(header resource)
+  while read -r path; do
+    [ -z "$path" ] && continue
+    rm -rf "${work:?}/resources/$path"
+  done < <(header resource-drop)
+  run_args+=(--resources "$work/resources")
+fi
 
 (cd "$work" && timeout "$time_limit" "${launcher[@]}" "$binary" "${mode[@]}" "${run_args[@]}" --data-dir "$work/data" \
   --seed 1 >"$work/stdout" 2>"$work/stderr")
