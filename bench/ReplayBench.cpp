@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -26,8 +27,8 @@
 #include "game/catalog/VehicleAssets.h"
 #include "game/common/GlobalConstantsController.h"
 #include "game/replay/ReplayStorage.h"
+#include "game/replay/VehicleReplay.h"
 #include "game/replay/VehicleTracker.h"
-#include "tests/game/TrackRaceFake.h"
 
 namespace {
 
@@ -105,31 +106,28 @@ BENCHMARK(BM_ReplayFromJson)->Unit(benchmark::kMillisecond);
 
 // ---- ghosts in a frame ----
 
-// A stored visit of `attempts` attempts of 20 s each, the cars a little apart on a
-// rolling road, so every ghost is in view as they are at the start of a race.
-Trajectories GhostVisit(int attempts) {
-  Trajectories t;
-  t.vehicleId = 1;
-  t.finishTime = 20 * 10'000'000LL;
-  for (int a = 0; a < attempts; ++a) {
-    Curve& c = t.curves.emplace_back();
+// `count` attempts of 20 s each of a stored visit, the cars a little apart and weaving
+// on the spot, so every ghost stays in view as they are at the start of a race.
+std::vector<Curve> GhostCurves(int count) {
+  std::vector<Curve> curves;
+  for (int a = 0; a < count; ++a) {
+    Curve& c = curves.emplace_back();
     for (int i = 1; i <= 1000; ++i) {
-      const float x = 0.2f * static_cast<float>(a % 40) + 0.02f * static_cast<float>(i);
-      const float y = 1.f + 0.5f * std::sin(x / 3.f) + 0.1f * static_cast<float>(a / 40);
+      const float x = 0.3f * static_cast<float>(a % 40) + 2.f * std::sin(0.02f * static_cast<float>(i + a));
+      const float y = 1.f + 0.5f * std::sin(x / 3.f) + 0.2f * static_cast<float>(a / 40);
       c.item.push_back(VehicleTransform::From(i == 1 ? EPositionType::Start : EPositionType::Moving, kStepTicks * i,
                                               {x, y, 0.f}, engine::Quaternion::FromZ(10.f * std::sin(x))));
     }
   }
-  return t;
+  return curves;
 }
 
-// frame_cpu_us: a whole frame of 0.02 s (one fixed step: the ghosts' playback; the
-// render hook: their pictures); present_us: the swap, where a GL driver draws.
+// frame_cpu_us: the playback of every ghost at one fixed step (what VehicleTracker does,
+// without its bound, so any count can be measured) and a whole frame of 0.02 s drawing
+// them; present_us: the swap, where a GL driver draws.
 void RunGhostFrames(benchmark::State& state, engine::Window* window) {
   using Clock = std::chrono::steady_clock;
-  const int ghosts = static_cast<int>(state.range(0));
-  DataFolder folder;
-  ridgeline_test::TrackRaceFake race;
+  const int count = static_cast<int>(state.range(0));
   engine::Engine engine;
   if (window && engine::Renderer::Install(engine, window).isNull()) {
     state.SkipWithError("the GL backend did not start");
@@ -141,26 +139,32 @@ void RunGhostFrames(benchmark::State& state, engine::Window* window) {
   auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
   camera->orthographicSize = 8.f;
   camera->transform().SetPosition({6.f, 2.f, -10.f});
-  engine::GameObject* car = engine::GameObject::Create("Car");
-  car->transform().SetPosition({5.f, 1.f, 0.f});
-  auto* tracker = engine::GameObject::Create("VehicleTracker")->AddComponent<VehicleTracker>();
-  if (ghosts > 0) ReplayStorage::Save("Track_401", GhostVisit(ghosts));
-  tracker->Init("Track_401", &car->transform(), 1);
-  const size_t drawn = tracker->Replays() ? tracker->Replays()->size() : 0;
+  engine::GameObject* holder = engine::GameObject::Create("Ghosts");
+  std::vector<VehicleReplay> ghosts;
+  ghosts.reserve(static_cast<size_t>(count));
+  engine::GameObject* first = count > 0 ? VehicleTracker::CreateGhost(1, &holder->transform()) : nullptr;
+  int a = 0;
+  for (Curve& curve : GhostCurves(count)) {
+    engine::GameObject* ghost = a++ == 0 ? first : engine::Instantiate(*first, &holder->transform());
+    ghosts.emplace_back(std::move(curve), &ghost->transform());
+  }
   engine.Frame(0.02);
   double frameUs = 0.0, presentUs = 0.0;
   int64_t step = 1;
   for (auto _ : state) {
     // The race clock walks the first 19 s of the attempts and starts again.
-    race.time = kStepTicks * (step++ % 950 + 1);
+    const int64_t time = kStepTicks * (step++ % 950 + 1);
     const auto start = Clock::now();
+    if (time == kStepTicks)
+      for (VehicleReplay& g : ghosts) g.Reset();
+    for (VehicleReplay& g : ghosts) g.Update(time);
     engine.Frame(0.02);
     const auto rendered = Clock::now();
     if (window) window->Present();
     frameUs += std::chrono::duration<double, std::micro>(rendered - start).count();
     presentUs += std::chrono::duration<double, std::micro>(Clock::now() - rendered).count();
   }
-  state.counters["ghosts"] = static_cast<double>(drawn);
+  state.counters["ghosts"] = count;
   state.counters["sprites"] = engine::Renderer::Current().stats().sprites;
   state.counters["draw_calls"] = engine::Renderer::Current().stats().drawCalls;
   state.counters["frame_cpu_us"] = benchmark::Counter(frameUs, benchmark::Counter::kAvgIterations);
@@ -189,7 +193,7 @@ void BM_GhostFrameNull(benchmark::State& state) {
   }
   RunGhostFrames(state, nullptr);
 }
-BENCHMARK(BM_GhostFrameNull)->Arg(0)->Arg(1)->Arg(10)->Arg(30)->Arg(60)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GhostFrameNull)->Arg(0)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_GhostFrameGl(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
@@ -210,6 +214,6 @@ void BM_GhostFrameGl(benchmark::State& state) {
   }
   RunGhostFrames(state, &window);
 }
-BENCHMARK(BM_GhostFrameGl)->Arg(0)->Arg(1)->Arg(10)->Arg(30)->Arg(60)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GhostFrameGl)->Arg(0)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -99,11 +99,10 @@ Trajectories Trajectories::FromJson(std::string_view text) { return ReplayJsonRe
 
 namespace {
 
-std::string SampleFault(const VehicleTransform& s, const VehicleTransform* before) {
+std::string SampleFault(const VehicleTransform& s) {
   const int32_t type = static_cast<int32_t>(s.type);
   if (type < 0 || type > 2) return "\"type\" " + std::to_string(type) + " is not 0, 1 or 2";
   if (s.time < 0) return "\"time\" " + std::to_string(s.time) + " is negative";
-  if (before && s.time < before->time) return "\"time\" " + std::to_string(s.time) + " is before the sample before it";
   // A stored rotation is a unit quaternion about z; rounding moves its length by far less
   // than this, while a zero or scaled pair would turn the ghost by an angle nobody drove.
   const double z = static_cast<double>(s.rz) / ROUND_FACTOR;
@@ -123,7 +122,7 @@ std::string Trajectories::FirstFault() const {
   for (size_t c = 0; c < curves.size(); ++c) {
     const std::vector<VehicleTransform>& items = curves[c].item;
     for (size_t i = 0; i < items.size(); ++i) {
-      std::string fault = SampleFault(items[i], i ? &items[i - 1] : nullptr);
+      std::string fault = SampleFault(items[i]);
       if (!fault.empty()) return fault + " (curve " + std::to_string(c) + ", sample " + std::to_string(i) + ")";
     }
   }

@@ -57,7 +57,7 @@ struct Trajectories {
   static Trajectories FromJson(std::string_view text);
   /// Empty when every value is one the recorder can write; else the first that is not,
   /// with its place: a vehicle id or finish time below 1, a sample type other than 0-2, a
-  /// negative time or one earlier than the sample before it, a rotation that is not one.
+  /// negative time, a rotation that is not one.
   std::string FirstFault() const;
 };
 

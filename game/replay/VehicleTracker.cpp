@@ -47,6 +47,7 @@ void VehicleTracker::Init(const std::string& LevelName, engine::Transform* vehic
 void VehicleTracker::BeginVisit() {
   trackFinished = false;
   isPause = false;
+  awaitingClock = false;
   if (levelName == UNTRACKED_LEVEL) {
     needTracking = false;
     return;
@@ -63,7 +64,10 @@ void VehicleTracker::Restart() {
   if (!needTracking) {
     // The finish closed (and saved) the visit; a faster run after it must be able to
     // replace it, so the restart opens a new visit on the same car.
-    if (trackFinished && Car()) BeginVisit();
+    if (trackFinished && Car()) {
+      BeginVisit();
+      AwaitClock();
+    }
     return;
   }
   // An attempt left without a death (a restart from the pause): its clock starts again,
@@ -73,7 +77,18 @@ void VehicleTracker::Restart() {
     currentTrajectory = Curve{};
   }
   isPause = false;
+  AwaitClock();
   ResetGhosts();
+}
+
+void VehicleTracker::OnRespawn() {
+  isPause = false;
+  AwaitClock();
+}
+
+void VehicleTracker::AwaitClock() {
+  awaitingClock = true;
+  stoppedClock = TrackRace::GetTrackTimeTicks();
 }
 
 void VehicleTracker::Subscribe() {
@@ -214,6 +229,10 @@ void VehicleTracker::FixedUpdate() {
   const int64_t time = TrackRace::GetTrackTimeTicks();
   if (replays)
     for (VehicleReplay& ghost : *replays) ghost.Update(time);
+  if (awaitingClock) {
+    if (time == stoppedClock) return;
+    awaitingClock = false;
+  }
   if (time == 0) return;
   RecordSample(time, *at);
 }

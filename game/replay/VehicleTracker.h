@@ -53,7 +53,7 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
 
   // Race events.
   void OnVehicleDie();
-  void OnRespawn() { isPause = false; }
+  void OnRespawn();
   void OnPause(bool paused) { isPause = paused; }
   void OnFinished();
   void OnEndTracking();
@@ -71,6 +71,7 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
 
  private:
   void BeginVisit();
+  void AwaitClock();
   void InitializeReplays(std::optional<Trajectories> stored);
   void ResetGhosts();
   void Subscribe();
@@ -86,6 +87,11 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
   bool needTracking = false;
   bool trackFinished = false;
   bool isPause = false;
+  /// After a respawn or a restart the race clock shows where the last attempt stopped
+  /// until the race goes on (from the checkpoint's time, or from 0 at the green light):
+  /// nothing is recorded while it still reads `stoppedClock`.
+  bool awaitingClock = false;
+  int64_t stoppedClock = 0;
   std::string levelName;
   int vehicleId = 0;
   int64_t prevFinishTime = -1;

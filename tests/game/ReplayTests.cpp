@@ -192,6 +192,33 @@ TEST_F(ReplayTest, EveryRestartBeginsANewAttemptAndAFasterFinishAfterItIsSaved) 
   }
 }
 
+TEST_F(ReplayTest, TheStoppedClockAfterARespawnOrARestartIsNotRecorded) {
+  // The race clock stops with the car and reads that time until the race goes on: from
+  // the checkpoint's time after a respawn, from 0 at the green light after a restart.
+  struct Case {
+    const char* what;
+    bool respawn;
+    int64_t resumedAt;
+  };
+  const Case cases[] = {{"respawn at a checkpoint", true, Seconds(0.1)}, {"restart", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tracker->Init("Track_12", &car->transform(), 1);
+    const int64_t stopped = Drive(0, 10);
+    race.onPlayerDead.Raise();
+    if (c.respawn) Respawn();
+    else tracker->Restart();
+    for (int i = 0; i < 5; ++i) Step(stopped, 5.f);  // the car waits at the checkpoint or the start
+    EXPECT_TRUE(tracker->CurrentTrajectory().item.empty());
+    Step(c.resumedAt, 5.f);
+    Drive(c.resumedAt, 3, 5.f);
+    const auto& items = tracker->CurrentTrajectory().item;
+    ASSERT_EQ(items.size(), c.respawn ? 4u : 3u);
+    EXPECT_EQ(items.front().time, c.respawn ? c.resumedAt : Seconds(0.02));
+    race.onActBeforeMoveToLobby.Raise();
+  }
+}
+
 TEST_F(ReplayTest, AStoredVisitOfManyAttemptsShowsItsNewestAsGhosts) {
   Trajectories stored = Stored(Seconds(60.0), std::vector<std::pair<int64_t, int>>(300, {Seconds(0.02), 3}));
   for (size_t i = 0; i < stored.curves.size(); ++i) stored.curves[i].item[1].x = static_cast<int32_t>(i);
@@ -428,8 +455,6 @@ TEST_F(ReplayTest, AnUnreadableReplayIsKeptAsideAndTheRaceGoesOn) {
                        R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":7,"time":1,"rz":0,"w":100000}]}]})",
                        R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":-1,"time":1,"rz":0,"w":100000}]}]})",
                        R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":-1,"rz":0,"w":100000}]}]})",
-                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":9,"rz":0,"w":100000},)"
-                       R"({"type":2,"time":3,"rz":0,"w":100000}]}]})",
                        R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":1,"rz":0,"w":0}]}]})",
                        R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":1,"rz":100000,"w":100000}]}]})",
                        R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":1,"rz":2147483647,"w":0}]}]})"};
