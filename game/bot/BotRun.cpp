@@ -96,6 +96,8 @@ void BotRun::Update() {
     vehicleApplied_ = true;
   }
   if (!TrackController::IsInitialized()) return;
+  if (earnedAtStart_ < 0)
+    if (const Player* player = Player::Current()) earnedAtStart_ = player->Stats().earnCoins;
   if (autopilot_ && TrackController::PlayerCar() && autopilot_->Car() != TrackController::PlayerCar())
     autopilot_->Drive(TrackController::PlayerCar());
   if (wallAtStart_ < 0.0 && TrackController::IsTrackStarted()) wallAtStart_ = WallSeconds();
@@ -120,7 +122,10 @@ void BotRun::Finish(bool finished) {
     r.forwardFlips = autopilot_->ForwardFlips();
     r.backFlips = autopilot_->BackFlips();
   }
-  r.coins = TrackController::CollectedSoftCurrencyAmount();
+  // What the profile gained since the track was built: the pick-ups, the goal rewards and
+  // the track's completion reward, which the track's own coin count leaves out.
+  if (const Player* player = Player::Current(); player && earnedAtStart_ >= 0)
+    r.coins = static_cast<int>(player->Stats().earnCoins - earnedAtStart_);
   // A goal counts once it is the profile's: reached now or on an earlier visit.
   if (const Player* player = Player::Current())
     if (const TrackData* data = player->GetTrackData(r.track)) {

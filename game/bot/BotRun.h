@@ -23,6 +23,7 @@ struct BotReport {
   int respawns = 0;
   int forwardFlips = 0;
   int backFlips = 0;
+  /// Coins the run added to the profile (pick-ups and rewards), not the track's count.
   int coins = 0;
   bool goals[3] = {false, false, false};
 
@@ -47,6 +48,8 @@ class BotRun : public engine::Component {
   bool vehicleApplied_ = false;
   bool reported_ = false;
   double raceSeconds_ = 0.0;
+  /// The profile's earned-coins total when the track was built; -1 before.
+  long long earnedAtStart_ = -1;
   /// Wall-clock seconds when the race first started, for the speed figure.
   double wallAtStart_ = -1.0;
 };

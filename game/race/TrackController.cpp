@@ -328,6 +328,7 @@ void TrackController::RestartTrack() { OnInstance<&TrackController::Restart>(); 
 void TrackController::Restart() {
   if (trackStrategy) trackStrategy->RestartTrack();
   ++restartsAmount;
+  if (ITrackRecorder* recorder = TrackRecorderLink::Current()) recorder->Restart();
   Logger().Info("Track restarted");
   PrepareTrack();
 }

@@ -1,7 +1,7 @@
-// The replay recorder as the race sees it: told once per visit, when the car is set up,
-// the level name ("Track_" + track id), the car and the vehicle id. The recorder
-// implements ITrackRecorder and registers itself here; without one nothing is recorded.
-// Main thread.
+// The replay recorder as the race sees it: told when the car is set up, the level name
+// ("Track_" + track id), the car and the vehicle id, and told of every restart of the
+// track, which begins a new attempt. The recorder implements ITrackRecorder and registers
+// itself here; without one nothing is recorded. Main thread.
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ class ITrackRecorder {
  public:
   virtual ~ITrackRecorder() = default;
   virtual void Init(const std::string& levelName, engine::Transform* car, int vehicleId) = 0;
+  /// The track was restarted (after a death, a finish or from a pause) with the same car.
+  virtual void Restart() = 0;
 };
 
 class TrackRecorderLink : public Registration<ITrackRecorder> {

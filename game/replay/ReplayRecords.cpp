@@ -97,4 +97,36 @@ std::string Trajectories::ToJson() const {
 
 Trajectories Trajectories::FromJson(std::string_view text) { return ReplayJsonReader(text).Read(); }
 
+namespace {
+
+std::string SampleFault(const VehicleTransform& s) {
+  const int32_t type = static_cast<int32_t>(s.type);
+  if (type < 0 || type > 2) return "\"type\" " + std::to_string(type) + " is not 0, 1 or 2";
+  if (s.time < 0) return "\"time\" " + std::to_string(s.time) + " is negative";
+  // A stored rotation is a unit quaternion about z; rounding moves its length by far less
+  // than this, while a zero or scaled pair would turn the ghost by an angle nobody drove.
+  const double z = static_cast<double>(s.rz) / ROUND_FACTOR;
+  const double w = static_cast<double>(s.w) / ROUND_FACTOR;
+  const double length = std::sqrt(z * z + w * w);
+  if (!(std::abs(length - 1.0) <= 0.01))
+    return "\"rz\" " + std::to_string(s.rz) + " and \"w\" " + std::to_string(s.w) + " are not a rotation";
+  return {};
+}
+
+}  // namespace
+
+std::string Trajectories::FirstFault() const {
+  if (vehicleId < 1) return "\"vehicleId\" " + std::to_string(vehicleId) + " is not a vehicle";
+  // A stored finish time of 0 could never be beaten, and a negative one would read as none.
+  if (finishTime < 1) return "\"finishTime\" " + std::to_string(finishTime) + " is not a race time";
+  for (size_t c = 0; c < curves.size(); ++c) {
+    const std::vector<VehicleTransform>& items = curves[c].item;
+    for (size_t i = 0; i < items.size(); ++i) {
+      std::string fault = SampleFault(items[i]);
+      if (!fault.empty()) return fault + " (curve " + std::to_string(c) + ", sample " + std::to_string(i) + ")";
+    }
+  }
+  return {};
+}
+
 }  // namespace game::Replay

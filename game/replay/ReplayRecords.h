@@ -55,6 +55,10 @@ struct Trajectories {
   /// Missing keys keep their defaults and unknown keys are ignored.
   /// @throws std::runtime_error for text that is not JSON or a value of the wrong kind.
   static Trajectories FromJson(std::string_view text);
+  /// Empty when every value is one the recorder can write; else the first that is not,
+  /// with its place: a vehicle id or finish time below 1, a sample type other than 0-2, a
+  /// negative time, a rotation that is not one.
+  std::string FirstFault() const;
 };
 
 }  // namespace game::Replay

@@ -1,6 +1,7 @@
 #include "game/replay/ReplayStorage.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -39,7 +40,10 @@ std::optional<Trajectories> ReplayStorage::Load(const std::string& levelName) {
   if (!engine::files::ReadFile(path, text)) text.clear();
   if (text.empty()) return std::nullopt;
   try {
-    return Trajectories::FromJson(text);
+    Trajectories stored = Trajectories::FromJson(text);
+    // Values no recording holds are refused like broken text, before a ghost is built.
+    if (std::string fault = stored.FirstFault(); !fault.empty()) throw std::runtime_error(fault);
+    return stored;
   } catch (const std::exception& e) {
     std::string line = "Failed loading replay of level ";
     line.append(levelName).append(". Error = ").append(e.what());

@@ -1,5 +1,6 @@
 #include "game/replay/VehicleTracker.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Fields.h"
@@ -40,8 +41,13 @@ void VehicleTracker::Init(const std::string& LevelName, engine::Transform* vehic
   car = vehicle ? vehicle->gameObject() : nullptr;
   carController = vehicle ? vehicle->gameObject()->GetComponent<PlayerController>() : nullptr;
   vehicleId = Id;
+  BeginVisit();
+}
+
+void VehicleTracker::BeginVisit() {
   trackFinished = false;
   isPause = false;
+  awaitingClock = false;
   if (levelName == UNTRACKED_LEVEL) {
     needTracking = false;
     return;
@@ -52,6 +58,37 @@ void VehicleTracker::Init(const std::string& LevelName, engine::Transform* vehic
   Subscribe();
   currentTrajectory = Curve{};
   InitializeReplays(ReplayStorage::Load(levelName));
+}
+
+void VehicleTracker::Restart() {
+  if (!needTracking) {
+    // The finish closed (and saved) the visit; a faster run after it must be able to
+    // replace it, so the restart opens a new visit on the same car.
+    if (trackFinished && Car()) {
+      BeginVisit();
+      AwaitClock();
+    }
+    return;
+  }
+  // An attempt left without a death (a restart from the pause): its clock starts again,
+  // so its samples so far end here rather than run backwards in time.
+  if (!currentTrajectory.item.empty()) {
+    trackingTrajectories.curves.push_back(std::move(currentTrajectory));
+    currentTrajectory = Curve{};
+  }
+  isPause = false;
+  AwaitClock();
+  ResetGhosts();
+}
+
+void VehicleTracker::OnRespawn() {
+  isPause = false;
+  AwaitClock();
+}
+
+void VehicleTracker::AwaitClock() {
+  awaitingClock = true;
+  stoppedClock = TrackRace::GetTrackTimeTicks();
 }
 
 void VehicleTracker::Subscribe() {
@@ -162,14 +199,25 @@ void VehicleTracker::InitializeReplays(std::optional<Trajectories> stored) {
   if (stored->curves.empty()) return;
   engine::GameObject* first = CreateGhost(stored->vehicleId, &transform());
   if (!first) return;
-  replays->reserve(stored->curves.size());
-  replays->emplace_back(std::move(stored->curves[0]), &first->transform());
-  for (size_t i = 1; i < stored->curves.size(); ++i) {
+  // Attempts are stored in the order they ended, the finishing one last: the newest ones
+  // are the ghosts worth drawing when there are more than a frame can afford.
+  const size_t count = std::min(stored->curves.size(), MAX_GHOSTS);
+  const size_t from = stored->curves.size() - count;
+  replays->reserve(count);
+  replays->emplace_back(std::move(stored->curves[from]), &first->transform());
+  for (size_t i = from + 1; i < stored->curves.size(); ++i) {
     engine::GameObject* clone = engine::Instantiate(*first, &transform());
     clone->SetActive(false);
     replays->emplace_back(std::move(stored->curves[i]), &clone->transform());
   }
-  engine::Log::Info("Replay: " + std::to_string(replays->size()) + " ghosts on " + levelName);
+  std::string line = "Replay: " + std::to_string(replays->size()) + " ghosts on " + levelName;
+  if (from > 0) line += " (the newest of " + std::to_string(stored->curves.size()) + " attempts)";
+  engine::Log::Info(line);
+}
+
+void VehicleTracker::ResetGhosts() {
+  if (replays)
+    for (VehicleReplay& ghost : *replays) ghost.Reset();
 }
 
 void VehicleTracker::FixedUpdate() {
@@ -181,6 +229,10 @@ void VehicleTracker::FixedUpdate() {
   const int64_t time = TrackRace::GetTrackTimeTicks();
   if (replays)
     for (VehicleReplay& ghost : *replays) ghost.Update(time);
+  if (awaitingClock) {
+    if (time == stoppedClock) return;
+    awaitingClock = false;
+  }
   if (time == 0) return;
   RecordSample(time, *at);
 }
@@ -194,8 +246,7 @@ void VehicleTracker::OnVehicleDie() {
   trackingTrajectories.curves.push_back(std::move(currentTrajectory));
   currentTrajectory = Curve{};
   isPause = true;
-  if (replays)
-    for (VehicleReplay& ghost : *replays) ghost.Reset();
+  ResetGhosts();
 }
 
 void VehicleTracker::OnFinished() {

@@ -1,7 +1,8 @@
 // Records every attempt of a track visit as position samples and plays the stored visit
-// back as translucent ghost cars, one per attempt. A persistent component of the start
-// scene (class-wide `instance`); the track controller calls Init when the car is set up.
-// Samples and ghosts move on the fixed step, with the race clock.
+// back as translucent ghost cars, one per attempt (the newest MAX_GHOSTS). A persistent
+// component of the start scene (class-wide `instance`); the track controller calls Init
+// when the car is set up and Restart at every restart. Samples and ghosts move on the
+// fixed step, with the race clock.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,8 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
   static constexpr float VEHICLE_ALPHA = 0.3f;
   /// The generated track: neither recorded nor replayed.
   static constexpr const char* UNTRACKED_LEVEL = "Track_9999";
+  /// Ghosts drawn at most: the newest attempts of a stored visit (bench/ReplayBench.cpp).
+  static constexpr size_t MAX_GHOSTS = 30;
 
   void Awake() override;
   void OnDestroy() override;
@@ -44,10 +47,13 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
   /// A new visit of `levelName` ("Track_<id>") with the player's car and vehicle id;
   /// listens to the registered race and shows the stored visit's ghosts.
   void Init(const std::string& levelName, engine::Transform* car, int id) override;
+  /// A new attempt with the same car: the one in progress, if any, closes; after a finish
+  /// (whose visit has been saved) a new visit begins against the replay now stored.
+  void Restart() override;
 
   // Race events.
   void OnVehicleDie();
-  void OnRespawn() { isPause = false; }
+  void OnRespawn();
   void OnPause(bool paused) { isPause = paused; }
   void OnFinished();
   void OnEndTracking();
@@ -64,7 +70,10 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
   const std::vector<VehicleReplay>* Replays() const { return replays ? &*replays : nullptr; }
 
  private:
+  void BeginVisit();
+  void AwaitClock();
   void InitializeReplays(std::optional<Trajectories> stored);
+  void ResetGhosts();
   void Subscribe();
   void Unsubscribe();
   void DestroyGhosts();
@@ -78,6 +87,11 @@ class VehicleTracker : public engine::Component, public ITrackRecorder {
   bool needTracking = false;
   bool trackFinished = false;
   bool isPause = false;
+  /// After a respawn or a restart the race clock shows where the last attempt stopped
+  /// until the race goes on (from the checkpoint's time, or from 0 at the green light):
+  /// nothing is recorded while it still reads `stoppedClock`.
+  bool awaitingClock = false;
+  int64_t stoppedClock = 0;
   std::string levelName;
   int vehicleId = 0;
   int64_t prevFinishTime = -1;

@@ -355,22 +355,30 @@ INSTANTIATE_TEST_SUITE_P(
 struct FakeRecorder : game::ITrackRecorder {
   std::vector<std::string> names;
   int vehicleId = 0;
+  int restarts = 0;
   void Init(const std::string& levelName, engine::Transform*, int id) override {
     names.push_back(levelName);
     vehicleId = id;
   }
+  void Restart() override { ++restarts; }
 };
 
 class RecorderTest : public RaceTest, public testing::WithParamInterface<int> {};
 
-TEST_P(RecorderTest, TheRecorderIsToldTheLevelNameOfTheTrackOnce) {
+TEST_P(RecorderTest, TheRecorderIsToldTheLevelNameOfTheTrackOnceAndEveryRestart) {
   FakeRecorder recorder;
   game::TrackRecorderLink::SetCurrent(&recorder);
   game::GlobalGameController::LoadTrack(GetParam());
   Build();
   Create();
   ASSERT_TRUE(game::TrackController::Create(strategy));  // a second call does nothing
+  EXPECT_EQ(recorder.restarts, 0) << "building the track is no restart";
+  // Each restart is a new attempt; a respawn goes on with the attempt's race clock.
+  TrackController::RestartTrack();
+  TrackController::RestartTrack();
+  TrackController::RespawnTrack(game::ETrackRespawnType::FREE);
   game::TrackRecorderLink::ClearCurrent(&recorder);
+  EXPECT_EQ(recorder.restarts, 2);
   EXPECT_EQ(recorder.names, std::vector<std::string>{"Track_" + std::to_string(GetParam())});
   EXPECT_EQ(recorder.vehicleId, 1);
   EXPECT_EQ(TrackController::IsGeneratedTrack(), GetParam() == 9999);

@@ -141,6 +141,103 @@ TEST_F(ReplayTest, AVisitWithTwoDeathsAndAFinishIsSavedAndComesBackAsThreeGhosts
   for (const VehicleReplay& g : ghosts) EXPECT_TRUE(g.IsVisible());
 }
 
+TEST_F(ReplayTest, EveryRestartBeginsANewAttemptAndAFasterFinishAfterItIsSaved) {
+  struct Case {
+    const char* what;
+    bool finishFirst;  ///< the first attempt finishes at 0.3 s (else it is left at 0.2 s)
+    bool dieFirst;     ///< the car dies before the restart
+    int64_t secondFinish;
+    int64_t savedFinish;
+    std::vector<size_t> savedSamples;  ///< per attempt of the saved visit
+  };
+  const Case cases[] = {
+      {"restart after a finish, faster", true, false, Seconds(0.15), Seconds(0.15), {5}},
+      {"restart after a finish, slower", true, false, Seconds(0.5), Seconds(0.3), {10}},
+      {"restart after a death", false, true, Seconds(0.15), Seconds(0.15), {10, 5}},
+      {"restart from the pause, without a death", false, false, Seconds(0.15), Seconds(0.15), {10, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "home" / "Data" / "Replay");
+    tracker->Init("Track_12", &car->transform(), 1);
+    Drive(0, 10);
+    if (c.finishFirst) {
+      race.time = Seconds(0.3);
+      race.onTrackFinished.Raise();
+    }
+    if (c.dieFirst) Die();
+    tracker->Restart();
+    race.time = 0;
+    if (c.finishFirst) {
+      EXPECT_TRUE(tracker->NeedTracking()) << "a new visit";
+      ASSERT_NE(tracker->Replays(), nullptr) << "with the ghost of the finish just saved";
+      EXPECT_EQ(tracker->Replays()->size(), 1u);
+      EXPECT_EQ(tracker->PrevFinishTime(), Seconds(0.3));
+    }
+    Drive(0, 5, 40.f);
+    race.time = c.secondFinish;
+    race.onTrackFinished.Raise();
+
+    const Trajectories saved = Trajectories::FromJson(ReadReplay());
+    EXPECT_EQ(saved.finishTime, c.savedFinish);
+    ASSERT_EQ(saved.curves.size(), c.savedSamples.size());
+    for (size_t i = 0; i < saved.curves.size(); ++i) {
+      const std::vector<VehicleTransform>& items = saved.curves[i].item;
+      ASSERT_EQ(items.size(), c.savedSamples[i]) << "attempt " << i;
+      EXPECT_EQ(items.front().type, EPositionType::Start);
+      for (size_t k = 1; k < items.size(); ++k) EXPECT_GT(items[k].time, items[k - 1].time) << "attempt " << i;
+    }
+    EXPECT_EQ(saved.curves.back().item.back().type, EPositionType::End);
+    race.onActBeforeMoveToLobby.Raise();
+  }
+}
+
+TEST_F(ReplayTest, TheStoppedClockAfterARespawnOrARestartIsNotRecorded) {
+  // The race clock stops with the car and reads that time until the race goes on: from
+  // the checkpoint's time after a respawn, from 0 at the green light after a restart.
+  struct Case {
+    const char* what;
+    bool respawn;
+    int64_t resumedAt;
+  };
+  const Case cases[] = {{"respawn at a checkpoint", true, Seconds(0.1)}, {"restart", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tracker->Init("Track_12", &car->transform(), 1);
+    const int64_t stopped = Drive(0, 10);
+    race.onPlayerDead.Raise();
+    if (c.respawn) Respawn();
+    else tracker->Restart();
+    for (int i = 0; i < 5; ++i) Step(stopped, 5.f);  // the car waits at the checkpoint or the start
+    EXPECT_TRUE(tracker->CurrentTrajectory().item.empty());
+    Step(c.resumedAt, 5.f);
+    Drive(c.resumedAt, 3, 5.f);
+    const auto& items = tracker->CurrentTrajectory().item;
+    ASSERT_EQ(items.size(), c.respawn ? 4u : 3u);
+    EXPECT_EQ(items.front().time, c.respawn ? c.resumedAt : Seconds(0.02));
+    race.onActBeforeMoveToLobby.Raise();
+  }
+}
+
+TEST_F(ReplayTest, AStoredVisitOfManyAttemptsShowsItsNewestAsGhosts) {
+  Trajectories stored = Stored(Seconds(60.0), std::vector<std::pair<int64_t, int>>(300, {Seconds(0.02), 3}));
+  for (size_t i = 0; i < stored.curves.size(); ++i) stored.curves[i].item[1].x = static_cast<int32_t>(i);
+  ASSERT_TRUE(ReplayStorage::Save("Track_12", stored));
+  LogCapture info(engine::LogLevel::Info);
+  tracker->Init("Track_12", &car->transform(), 1);
+  ASSERT_NE(tracker->Replays(), nullptr);
+  const auto& ghosts = *tracker->Replays();
+  ASSERT_EQ(ghosts.size(), VehicleTracker::MAX_GHOSTS);
+  // Attempts are stored as they ended: the newest, the finishing one among them, are last.
+  for (size_t g = 0; g < ghosts.size(); ++g)
+    EXPECT_EQ(ghosts[g].Trajectory(), stored.curves[300 - VehicleTracker::MAX_GHOSTS + g]) << "ghost " << g;
+  EXPECT_EQ(tracker->PrevFinishTime(), Seconds(60.0));
+  EXPECT_TRUE(info.Has("Replay: " + std::to_string(VehicleTracker::MAX_GHOSTS) +
+                       " ghosts on Track_12 (the newest of 300 attempts)"));
+  engine::Engine::Get().Frame(0.02);
+  EXPECT_EQ(tracker->transform().childCount(), VehicleTracker::MAX_GHOSTS);
+}
+
 TEST_F(ReplayTest, OnlyAStrictlyFasterFinishReplacesTheStoredReplay) {
   struct Case {
     const char* what;
@@ -346,7 +443,21 @@ TEST_F(ReplayTest, AnUnreadableReplayIsKeptAsideAndTheRaceGoesOn) {
                        R"({"curves":[{"item":[{"x":4294967296}]}]})", R"({"curves":[{"item":[{"time":99999999999999999999}]}]})",
                        R"({"curves":[]} trailing)", R"({"curves":[{"item":[{"x":"1"}]}]})", R"({"curves":[{"item":[{"x":true}]}]})",
                        R"({"curves":[{"item":[{"x":1e3}]}]})", R"({"note":"unterminated)", R"({"curves":[,]})", R"({"a" 1})",
-                       R"({"vehicleId":01x})", R"({"note":"bad \q escape"})"};
+                       R"({"vehicleId":01x})", R"({"note":"bad \q escape"})",
+                       // Not numbers JSON has.
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"x":NaN}]}]})",
+                       R"({"vehicleId":1,"finishTime":Infinity,"curves":[]})",
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"y":-Infinity}]}]})",
+                       R"({"vehicleId":1,"finishTime":1e999,"curves":[]})",
+                       // Well-formed, but values no recording holds.
+                       R"({"finishTime":5,"curves":[]})", R"({"vehicleId":-3,"finishTime":5,"curves":[]})",
+                       R"({"vehicleId":1,"curves":[]})", R"({"vehicleId":1,"finishTime":-5,"curves":[]})",
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":7,"time":1,"rz":0,"w":100000}]}]})",
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":-1,"time":1,"rz":0,"w":100000}]}]})",
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":-1,"rz":0,"w":100000}]}]})",
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":1,"rz":0,"w":0}]}]})",
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":1,"rz":100000,"w":100000}]}]})",
+                       R"({"vehicleId":1,"finishTime":5,"curves":[{"item":[{"type":0,"time":1,"rz":2147483647,"w":0}]}]})"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     fs::remove_all(dir_ / "home" / "Data" / "Replay");

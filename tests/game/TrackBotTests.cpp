@@ -1,7 +1,8 @@
 // Every hand-made track can be driven to its finish by the autopilot with the default car
 // (or the car its source names), rehearsed on its compiled road; a rehearsal is
 // repeatable, stands in for both kinds of lift, and refuses an object it has no kind for.
-// One test per track, so ctest runs them side by side.
+// One test per track, so ctest runs them side by side. The bot's result line reports the
+// coins the run added to the profile.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,11 +13,14 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "game/bot/BotRun.h"
 #include "game/bot/TrackRehearsal.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/common/GlobalConstantsController.h"
 #include "tools/content/ContentBuild.h"
 #include "tools/content/TrackCompiler.h"
+#include "tests/game/RaceTestKit.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +159,48 @@ TEST(TrackBotRepeat, TheSameRunTwice) {
   EXPECT_EQ(runs[0].frames, runs[1].frames);
   game::VehicleAssets::Unload();
   game::GlobalConstantsController::ResetForTests();
+}
+
+// ---- the result line ----
+
+class BotLine : public race_test::RaceTest {
+ protected:
+  void TearDown() override {
+    game::TrackController::onTrackFinished.RemoveAll(this);
+    engine::Application::ResetForTests();  // the run's quit request
+    RaceTest::TearDown();
+  }
+};
+
+// Three coins, caught, lost with the car, caught again after the restart; the profile
+// gives a reward at the finish. Coins the profile held before the run are not the run's.
+TEST_F(BotLine, CoinsAreWhatTheRunAddedToTheProfile) {
+  game::GlobalGameController::LoadTrack(401);
+  Build(60.f, [](engine::Transform* objects) {
+    for (float x : {18.f, 20.f, 22.f}) race_test::MakeCoin({x, 0.9f, 0.f}, objects);
+  });
+  player->AddSoftCurrency(500, false);
+  engine::GameObject::Create("Autopilot")->AddComponent<game::BotRun>();
+  // Stands in for the rewards the profile grants at the finish (completion, goals).
+  game::TrackController::onTrackFinished.Add(this, std::function<void()>([this] { player->AddSoftCurrency(40, false); }));
+  const int earnedBefore = player->Stats().earnCoins;
+
+  CreateAndStart();
+  engine::Input::QueueButton("gas", true);
+  for (int i = 0; i < 500 && Car()->transform().position().x < 30.f; ++i) Steps(1);
+  game::TrackController::PlayerDied();
+  Seconds(0.5);
+  game::TrackController::RestartTrack();
+  game::TrackController::TrackHUDisReady();
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 1500 && !engine::Application::IsQuitRequested(); ++i) Steps(1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  engine::Input::QueueButton("gas", false);
+
+  ASSERT_TRUE(game::TrackController::IsTrackFinished());
+  const int earned = player->Stats().earnCoins - earnedBefore;
+  EXPECT_EQ(earned, 3 + 3 + 40);
+  EXPECT_NE(out.find("\"coins\":" + std::to_string(earned) + ","), std::string::npos) << out;
 }
 
 }  // namespace
