@@ -1,7 +1,8 @@
 // Every vehicle template of the roster: it loads, has the parts the driving model relies
 // on (two wheels back to front, the roof sensor, four effects, sprites that measure),
-// and with its tuned values it gets up to speed on the flat and climbs a 30° slope from
-// a standing start without tipping over.
+// with its tuned values it gets up to speed on the flat and climbs a 30° slope from a
+// standing start without tipping over, and it turns its flips in the air the jumps are
+// built for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,6 +158,53 @@ TEST_P(VehicleTemplateTest, WithItsTuningItReachesSpeedAndClimbsAThirtyDegreeSlo
   EXPECT_GT(p->transform().position().x, 60.f + run + 3.f) << "over the top";
   EXPECT_LT(worstTilt, 75.f) << "no tipping over backwards";
   EXPECT_TRUE(p->IsALive());
+}
+
+// Seconds of air from take-off until the car, the turn pedal held all the way, has turned
+// `turns` full turns back; 0 when it has not within 6 s.
+float HeldAirSeconds(World& w, PlayerController& p, int turns) {
+  p.OnStartLevel();
+  p.OnPressedDownRight();
+  p.UpdateGroundedCollisionByWheels();  // nothing touches: the take-off starts now
+  float turned = 0.f, last = p.transform().rotation();
+  for (int step = 1; step * kStep <= 6.0; ++step) {
+    w.Steps(1);
+    const float now = p.transform().rotation();
+    turned += engine::math::WrapDegrees(now - last + 180.f) - 180.f;
+    last = now;
+    if (turned >= 360.f * turns) return static_cast<float>(step * kStep);
+  }
+  return 0.f;
+}
+
+// What the jumps and flip goals are built on (docs/level-design.md): the default car and
+// its kind turn a single flip in about 1.3 s of air, the small, sport and racing cars a
+// double in about 2 s, the big and huge cars a single in at most 1.6 s; no car turns a
+// flip in less than a second (a flip still asks for a real jump).
+TEST_P(VehicleTemplateTest, ItTurnsItsFlipsInTheAirTheJumpsAreBuiltFor) {
+  World w;
+  PlayerController* p = Spawn(w, {0.f, 5000.f, 0.f});  // empty sky: nothing to touch
+  ASSERT_NE(p, nullptr);
+  using T = game::EVehicleType;
+  const bool quick = entity.Type == T::SMALL_CAR || entity.Type == T::SPORT_CAR || entity.Type == T::RACING_CAR;
+  const bool heavy = entity.Type == T::BIG_CAR || entity.Type == T::HUGE_CAR;
+  const float single = HeldAirSeconds(w, *p, 1);
+  ASSERT_GT(single, 0.f) << "no flip within 6 s";
+  EXPECT_GE(single, 1.f);
+  if (heavy) {
+    EXPECT_LE(single, 1.6f);
+  } else if (!quick) {
+    EXPECT_NEAR(single, 1.3f, 0.06f);
+  }
+  p->ResetPlayer({0.f, 5000.f, 0.f});
+  const float twice = HeldAirSeconds(w, *p, 2);
+  ASSERT_GT(twice, 0.f) << "no double flip within 6 s";
+  if (quick) {
+    EXPECT_LE(twice, 2.05f);
+  }
+  if (!heavy) {
+    EXPECT_LE(twice, 2.3f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roster, VehicleTemplateTest, ::testing::Range(1, 23),

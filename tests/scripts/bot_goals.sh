@@ -3,9 +3,11 @@
 # (headless, a fresh data folder each): a TIMING goal by a plain run with the default car or
 # else the tutorial-reward car (the quickest car every player of these packs has), a VEHICLE
 # goal by a finishing run with that car, a flip goal by a goal-chasing run with the small
-# reward car (the one that turns quickest in the air). A flip goal the run chasing all
-# goals misses is tried again on its own. The first track's chase is run twice with one
-# seed and must end alike. Prints a table of what each goal needed.
+# reward car (the one that turns quickest in the air). On the tutorial packs every goal
+# must fall to the default car, the one car a player surely has there. A flip goal the run
+# chasing all goals misses is tried again on its own. The first track's chase (or its
+# plain run, on a track without flip goals) is run twice with one seed and must end alike.
+# Prints a table of what each goal needed.
 #   bot_goals.sh RIDGELINE_BINARY TRACKS_JSON PACK
 set -u
 if [ $# -ne 3 ]; then
@@ -23,6 +25,10 @@ binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 default_car=1
 flip_car=2
 quick_car=19
+if [ "$pack" -le 3 ]; then
+  flip_car=$default_car
+  quick_car=$default_car
+fi
 # A goal-chasing run gives up after this many seconds of race (a plain one after the
 # game's default): one that cannot finish still keeps the goals it reached on the way.
 chase_timeout=120
@@ -64,11 +70,19 @@ seconds() { local ms; ms=$(value "$1" raceTimeMs); [ -n "$ms" ] && printf '%d.%d
 
 keys=(First Second Third)
 is_spin() { [[ $1 == *SPIN* ]]; }
+has_spin() { local i; for i in 0 1 2; do is_spin "$(field "$1" "${keys[$i]}GoalType")" && return 0; done; return 1; }
 
 # Round one, all side by side: a plain run with the default car and with each goal's car,
-# and one run chasing all the flip goals; the first track's chase once more, to match.
+# and one run chasing all the flip goals where there are any; the first track's chase (or
+# plain run) once more, to match.
 first=$(echo "$ids" | head -n 1)
-play repeat "$first" --vehicle "$flip_car" --bot-flips goals --bot-timeout "$chase_timeout" &
+if has_spin "$first"; then
+  twin="$first-chase"
+  play repeat "$first" --vehicle "$flip_car" --bot-flips goals --bot-timeout "$chase_timeout" &
+else
+  twin="$first-car$default_car"
+  play repeat "$first" &
+fi
 for id in $ids; do
   play "$id-car$default_car" "$id" &
   for i in 0 1 2; do
@@ -77,7 +91,9 @@ for id in $ids; do
       [ "$car" = "$default_car" ] || play "$id-car$car" "$id" --vehicle "$car" &
     fi
   done
-  play "$id-chase" "$id" --vehicle "$flip_car" --bot-flips goals --bot-timeout "$chase_timeout" &
+  if has_spin "$id"; then
+    play "$id-chase" "$id" --vehicle "$flip_car" --bot-flips goals --bot-timeout "$chase_timeout" &
+  fi
 done
 wait
 
@@ -106,7 +122,7 @@ for id in $ids; do
     by=""
     case $kind in
       TIMING)
-        for car in $default_car $quick_car; do
+        for car in $(echo $default_car $quick_car | tr ' ' '\n' | uniq); do
           if goal "$id-car$car" "$i"; then by="car $car in $(seconds "$id-car$car")"; break; fi
         done
         [ -n "$by" ] || by="NOT REACHED: car $default_car $(seconds "$id-car$default_car"), car $quick_car $(seconds "$id-car$quick_car")"
@@ -134,12 +150,12 @@ for id in $ids; do
     printf '%-6s %-4s %-20s %5s  %s\n' "$id" "$((i + 1))" "$kind" "$target" "$by"
   done
 done
-if [ ! -s "$work/repeat.json" ] || ! cmp -s "$work/repeat.json" "$work/$first-chase.json" ||
-   ! cmp -s "$work/repeat.end" "$work/$first-chase.end"; then
-  echo "track $first chasing its goals differs between two runs with one seed:"
-  cat "$work/$first-chase.json" "$work/$first-chase.end" "$work/repeat.json" "$work/repeat.end"
+if [ ! -s "$work/repeat.json" ] || ! cmp -s "$work/repeat.json" "$work/$twin.json" ||
+   ! cmp -s "$work/repeat.end" "$work/$twin.end"; then
+  echo "track $first ($twin) differs between two runs with one seed:"
+  cat "$work/$twin.json" "$work/$twin.end" "$work/repeat.json" "$work/repeat.end"
   failed=1
 else
-  echo "track $first chasing its goals twice: the same result and final position"
+  echo "track $first ($twin) twice: the same result and final position"
 fi
 exit $failed

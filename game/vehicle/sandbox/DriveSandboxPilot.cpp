@@ -13,6 +13,11 @@ namespace game {
 
 using engine::Vector2;
 
+namespace {
+// Seconds ahead of the car where the road's slope is read for a landing.
+constexpr float kLandingLead = 0.3f;
+}  // namespace
+
 DriveSandboxPilot::DriveSandboxPilot(std::vector<Vector2> roadPoints, std::vector<TerrainPit> pits)
     : road(std::move(roadPoints)) {
   // A crest: the road climbs into it and falls away after it by more than a car's height.
@@ -51,8 +56,12 @@ DriveSandboxPilot::Pedals DriveSandboxPilot::Decide(Vector2 position, Vector2 ve
   float angle = engine::math::WrapDegrees(angleDegrees);
   if (angle > 180.f) angle -= 360.f;
   if (!grounded) {
-    // Aim where the car will be a quarter second from now, so it does not overshoot level.
-    const float ahead = angle + 0.25f * angularVelocity;
+    // Meet the road at its own slope a little ahead, counting where the spin will have
+    // turned the car a quarter second from now, so it does not overshoot: a car that
+    // turns as quickly as the tuned ones lands level on a downslope nose first.
+    const float x = position.x + kLandingLead * velocity.x;
+    const float slope = std::atan2(HeightAt(x + 1.f) - HeightAt(x - 1.f), 2.f) * engine::math::kRad2Deg;
+    const float ahead = angle + 0.25f * angularVelocity - slope;
     if (ahead > levelTolerance) out.brake = true;        // nose up: turn it down
     else if (ahead < -levelTolerance) out.gas = true;    // nose down: lift it
     return out;
