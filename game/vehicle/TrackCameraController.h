@@ -38,7 +38,7 @@ class TrackCameraController : public engine::Component {
   /// How far ahead (in seconds of the ride) the view looks while a lift carries the car.
   float liftLookAheadSeconds = 1.5f;
   /// The look-ahead's limit as a share of the view's half height.
-  float liftLookAheadShare = 0.6f;
+  float liftLookAheadShare = 0.45f;
   /// Largest change of the look-ahead per physics step.
   float liftLookStep = 0.12f;
 

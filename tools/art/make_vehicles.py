@@ -305,13 +305,13 @@ def landing_dust(r, g):
     size = min(r / 0.42, 1.3)
     def puff(angle):
         return {"looping": False, "playOnAwake": False, "duration": 0.2, "rateOverTime": 0, "maxParticles": 12,
-                "bursts": [{"time": 0, "count": 6}],
+                "bursts": [{"time": 0, "count": 8}],
                 "startLifetime": {"min": 0.3, "max": 0.5}, "startSpeed": {"min": 1.0, "max": 2.0},
-                "startSize": {"min": round(0.14 * size, 3), "max": round(0.26 * size, 3)},
+                "startSize": {"min": round(0.18 * size, 3), "max": round(0.32 * size, 3)},
                 "gravityModifier": 0.1, "shape": 1, "boxSize": [round(g["L"] * 0.7, 3), 0.05], "angle": angle, "arc": 16,
                 "texture": "Vehicles/FX/Dust", "sortingLayerName": "Effects", "sortingOrder": 0,
-                "colorOverLifetime": [{"time": 0, "color": "#A8977FB0"}, {"time": 1, "color": "#8F806C00"}],
-                "sizeOverLifetime": [{"time": 0, "value": 0.8}, {"time": 1, "value": 1.5}]}
+                "colorOverLifetime": [{"time": 0, "color": "#DCD0BCE0"}, {"time": 0.5, "color": "#CFC2ADA0"}, {"time": 1, "color": "#BFB29C00"}],
+                "sizeOverLifetime": [{"time": 0, "value": 0.8}, {"time": 1, "value": 1.4}]}
     dust = particle("LandingDust", (0, -r * 0.95), puff(168))
     dust["children"] = [particle("Forward", (0, 0), puff(12))]
     return dust
