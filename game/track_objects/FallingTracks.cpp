@@ -1,5 +1,8 @@
 #include "game/track_objects/FallingTracks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
@@ -8,7 +11,9 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/audio/SoundPreset.h"
 #include "game/common/GameLog.h"
 
 namespace game {
@@ -117,13 +122,21 @@ void DisappearTrack::Fields(engine::FieldVisitor& v) {
   v("timeToDisapear", timeToDisapear);
   v("edgeCollider", edgeCollider);
   v("disappearFXtransform", disappearFXtransform);
+  v("crackSound", crackSound);
+  v("warningMinAlpha", warningMinAlpha);
+  v("warningStartRate", warningStartRate);
+  v("warningEndRate", warningEndRate);
 }
 
 void DisappearTrack::OnAwake() {
   DynamicTrackObject::OnAwake();
   if (!edgeCollider) edgeCollider = gameObject()->GetComponent<engine::EdgeCollider2D>();
   if (edgeCollider) edgeCollider->SetEnabled(true);
-  if (decors()) CreateEffect();
+  if (decors()) {
+    CreateEffect();
+    if (engine::GameObject* band = decors()->decorObject()) band_ = band->GetComponent<engine::MeshRenderer>();
+  }
+  if (crackSound) InitSoundSource();
 }
 
 void DisappearTrack::CreateEffect() {
@@ -151,6 +164,33 @@ void DisappearTrack::CreateEffect() {
 void DisappearTrack::OnCollisionEnter2D(const engine::Collision2D& collision) {
   if (!IsActive() || actionByOuterTrigger || !IsPlayerContact(collision)) return;
   countdowns_.Start(kDisappear, timeToDisapear);
+  if (!warning_) StartWarning();
+}
+
+// The ice looks as solid as any road until it goes; the crack and the flicker tell a
+// first-time player, before it vanishes, that this piece will not hold.
+void DisappearTrack::StartWarning() {
+  warning_ = true;
+  warningTime_ = 0.f;
+  GameLog::GetLogger<DisappearTrack>().Debug("cracking under the car");
+  PlayOtherSound(crackSound);
+}
+
+// The flicker quickens from the start rate to the end rate over the delay; its phase is
+// the integral of the rate, so the quickening has no jumps.
+float DisappearTrack::WarningAlphaAt(float time) const {
+  const float span = std::max(timeToDisapear, 1e-3f);
+  const float t = std::clamp(time, 0.f, span);
+  const float cycles = warningStartRate * t + (warningEndRate - warningStartRate) * t * t / (2.f * span);
+  const float dip = 0.5f * (1.f - std::cos(2.f * engine::math::kPi * cycles));
+  return 1.f - (1.f - warningMinAlpha) * dip;
+}
+
+void DisappearTrack::ShowBandAlpha(float alpha) {
+  if (!band_) return;
+  engine::Color c = band_->color;
+  c.a = alpha;
+  band_->color = c;
 }
 
 void DisappearTrack::OnFrameStep() {
@@ -159,6 +199,10 @@ void DisappearTrack::OnFrameStep() {
     return;
   }
   if (IsPaused() || !countdowns_.Any()) return;
+  if (warning_) {
+    warningTime_ += engine::Time::deltaTime();
+    ShowBandAlpha(WarningAlphaAt(warningTime_));
+  }
   for (int ended : countdowns_.Advance(engine::Time::deltaTime()))
     if (ended == kDisappear) ActionObject();
 }
@@ -189,6 +233,9 @@ void DisappearTrack::OnResetObject() {
   DynamicTrackObject::OnResetObject();
   countdowns_.Cancel();
   dissolving_ = false;
+  warning_ = false;
+  warningTime_ = 0.f;
+  ShowBandAlpha(1.f);
   if (disappearFX_) {
     disappearFX_->Stop();
     disappearFX_->Clear();

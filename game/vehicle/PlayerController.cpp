@@ -671,7 +671,12 @@ void PlayerController::SetVisible(bool visible) {
 
 void PlayerController::EngineMute(bool muted) { engineSound.Mute(muted); }
 
-void PlayerController::Update() { engineSound.UpdateFade(); }
+void PlayerController::Update() {
+  // The note follows the driven wheels, which roll at the car's speed on the ground; in
+  // the air they keep the speed they left with.
+  if (isGrounded && vehicleRigidbody) engineSound.FollowWheels(vehicleRigidbody->velocity().Magnitude(), maxSpeed);
+  engineSound.UpdateFade();
+}
 
 void PlayerController::PlayOtherSound(const char* preset) {
   if (VehicleSounds::AreSoundsMuted() || !otherAudioSource || !otherAudioSource->isActiveAndEnabled()) return;

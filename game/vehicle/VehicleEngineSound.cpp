@@ -1,6 +1,7 @@
 #include "game/vehicle/VehicleEngineSound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -11,6 +12,7 @@ namespace game {
 void VehicleEngineSound::Setup(EVehicleType type, const engine::ResourcePath& templateClip, float templateVolume) {
   if (!engineAudioSource) return;
   float volume = templateVolume;
+  engineAudioSource->pitch = 1.f;  // a preset draws its own; the template's loop plays as made
   if (!VehicleSounds::LoadEngine(*engineAudioSource, VehicleSounds::EnginePreset(type), volume)) {
     // No presets yet: the template's loop, or the body type's. A missing clip leaves the
     // engine silent instead of warning at every pedal press.
@@ -22,7 +24,25 @@ void VehicleEngineSound::Setup(EVehicleType type, const engine::ResourcePath& te
   }
   defaultEngineVolume = volume;
   ChooseFadeSteps();
+  basePitch = engineAudioSource->pitch > 0.f ? engineAudioSource->pitch : 1.f;
   engineAudioSource->volume = 0.f;
+  targetPitch = IdlePitch();
+  engineAudioSource->pitch = targetPitch;
+}
+
+// Exponential in speed, so each equal gain of speed raises the note by the same interval.
+float VehicleEngineSound::PitchForSpeed(float speed, float topSpeed) {
+  const float ratio = topSpeed > 0.f ? std::clamp(std::fabs(speed) / topSpeed, 0.f, 1.f) : 0.f;
+  return ENGINE_PITCH_IDLE * std::pow(ENGINE_PITCH_TOP / ENGINE_PITCH_IDLE, ratio);
+}
+
+void VehicleEngineSound::FollowWheels(float speed, float topSpeed) {
+  targetPitch = basePitch * PitchForSpeed(speed, topSpeed);
+}
+
+void VehicleEngineSound::GlidePitch() {
+  float& pitch = engineAudioSource->pitch;
+  pitch += std::clamp(targetPitch - pitch, -ENGINE_PITCH_STEP * basePitch, ENGINE_PITCH_STEP * basePitch);
 }
 
 // A louder loop fades by bigger steps, so every car takes about as long to come up.
@@ -49,6 +69,7 @@ void VehicleEngineSound::Play(bool play) {
 
 void VehicleEngineSound::UpdateFade() {
   if (!engineAudioSource || engineAudioSource->mute) return;
+  GlidePitch();
   if (isEngineSoundStarting) {
     engineAudioSource->volume = std::min(defaultEngineVolume, engineAudioSource->volume + engineSoundStartingStep);
     if (engineAudioSource->volume >= defaultEngineVolume) isEngineSoundStarting = false;
@@ -74,6 +95,8 @@ void VehicleEngineSound::Reset() {
   if (!engineAudioSource) return;
   engineAudioSource->volume = 0.f;
   engineAudioSource->mute = false;
+  targetPitch = IdlePitch();
+  engineAudioSource->pitch = targetPitch;
 }
 
 }  // namespace game

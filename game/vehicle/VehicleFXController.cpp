@@ -1,7 +1,9 @@
 #include "game/vehicle/VehicleFXController.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/common/GameLog.h"
 
 namespace game {
 
@@ -19,6 +21,13 @@ void Simulate(engine::ParticleSystem* effect, bool simulate) {
   }
 }
 
+// A burst effect: each call starts a fresh cycle.
+void Burst(engine::ParticleSystem* effect, bool simulate) {
+  if (!effect) return;
+  effect->Stop();
+  if (simulate) effect->Play();
+}
+
 }  // namespace
 
 void VehicleFXController::Fields(engine::FieldVisitor& v) {
@@ -31,27 +40,18 @@ void VehicleFXController::Fields(engine::FieldVisitor& v) {
 void VehicleFXController::Smoke(bool simulate) { Simulate(smoke, simulate); }
 void VehicleFXController::RotationEffect(bool simulate) { Simulate(fire, simulate); }
 
+// The dust is a pair of low puffs thrown sideways, one each way: the effect and the
+// effects on its own children.
 void VehicleFXController::LandingEffect(bool simulate) {
   if (!landingEffect) return;
-  if (simulate) {
-    // A burst effect: each landing starts a fresh cycle.
-    landingEffect->Stop();
-    landingEffect->Play();
-  } else {
-    landingEffect->Stop();
-  }
+  if (simulate) GameLog::GetLogger<VehicleFXController>().Debug("landing dust");
+  Burst(landingEffect, simulate);
+  for (const auto& child : landingEffect->transform().children())
+    Burst(child->GetComponent<engine::ParticleSystem>(), simulate);
 }
 
 void VehicleFXController::Explosions(bool simulate) {
-  for (engine::ParticleSystem* e : explosions) {
-    if (!e) continue;
-    if (simulate) {
-      e->Stop();
-      e->Play();
-    } else {
-      e->Stop();
-    }
-  }
+  for (engine::ParticleSystem* e : explosions) Burst(e, simulate);
 }
 
 }  // namespace game

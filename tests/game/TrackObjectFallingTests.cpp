@@ -1,10 +1,14 @@
 // Road pieces that give way: the falling platform's delay from the first of several
 // contacts, its fall, pause in mid-air, passage and death, and its reset; the vanishing
-// platform with and without its band and dissolve effect.
+// platform with and without its band and dissolve effect, and the warning it gives.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Prefab.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/track_objects/FallingTracks.h"
 #include "tests/game/TrackObjectTestSupport.h"
@@ -161,6 +165,44 @@ TEST_P(VanishTest, VanishesAfterItsDelay) {
 
 INSTANTIATE_TEST_SUITE_P(Vanishing, VanishTest, testing::ValuesIn(kVanish),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shipped vanishing bridge warns before it goes: untouched it holds still; the car's
+// first touch cracks it audibly, and while the delay runs the band flickers, deeply
+// enough to see and never more than three times a second.
+TEST_F(TrackObjectTest, AVanishingBridgeCracksAndFlickersBeforeItGoes) {
+  const engine::Template* prefab = engine::Resources::LoadTemplate("Prefabs/Track/DisappearTrack");
+  ASSERT_NE(prefab, nullptr);
+  engine::GameObject* go = engine::Instantiate(*prefab, {0.f, 0.f, 0.f}, 0.f);
+  auto* platform = go->GetComponent<DisappearTrack>();
+  ASSERT_NE(platform, nullptr);
+  ASSERT_NE(platform->decors(), nullptr);
+  auto* band = platform->decors()->decorObject()->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(band, nullptr);
+  auto* sound = go->GetComponent<engine::AudioSource>();
+  Run(1.0);
+  EXPECT_FLOAT_EQ(band->color.a, 1.f) << "untouched, it looks like any road";
+
+  PlayerBall({0.f, 0.35f});
+  std::vector<float> alphas;
+  auto* edge = go->GetComponent<engine::EdgeCollider2D>();
+  while (edge->enabled() && alphas.size() < 200) {
+    Steps(1);
+    alphas.push_back(band->color.a);
+  }
+  ASSERT_FALSE(edge->enabled()) << "it went";
+  ASSERT_NE(sound, nullptr) << "it has a voice";
+  ASSERT_NE(sound->clip, nullptr) << "the touch cracked it";
+  EXPECT_LE(*std::min_element(alphas.begin(), alphas.end()), 0.4f) << "the flicker is deep enough to see";
+  int dips = 0;
+  for (size_t i = 1; i + 1 < alphas.size(); ++i)
+    if (alphas[i] < alphas[i - 1] && alphas[i] <= alphas[i + 1] && alphas[i] < 0.9f) ++dips;
+  const double seconds = alphas.size() * kStep;
+  EXPECT_GE(dips, 2) << "it flickers, more than once";
+  EXPECT_LE(dips, static_cast<int>(3.0 * seconds) + 1) << "no more than three flickers a second";
+
+  platform->ResetObject();
+  EXPECT_FLOAT_EQ(band->color.a, 1.f) << "a reset brings back the whole bridge";
+}
 
 }  // namespace
 }  // namespace game

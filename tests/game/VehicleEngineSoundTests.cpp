@@ -1,8 +1,9 @@
 // The engine loop's fades, stepped by hand once per frame: up to the loop's own volume
 // and no further, down to silence, held while muted, and not started while the Sound
-// setting mutes the car.
+// setting mutes the car; and its note, which follows a driven car's wheels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "game/vehicle/VehicleEngineSound.h"
 #include "game/vehicle/VehicleSounds.h"
+#include "tests/game/VehicleTestKit.h"
 
 namespace {
 
@@ -92,5 +94,35 @@ TEST_P(VehicleEngineSoundTest, AMutedLoopHoldsItsFadeAndAMutedCarStartsNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, VehicleEngineSoundTest, ::testing::Values(0.8f, 0.5f, 0.2f));
+
+// The note follows the driven wheels: it starts low at a standstill, climbs as the car
+// gets up to speed, by no more than an octave, and falls back when the car stops.
+TEST(VehicleEnginePitchTest, ThePitchFollowsTheWheelsFromStandstillToTopSpeed) {
+  vehicle_test::World w;
+  vehicle_test::MakeGround(0.f);
+  vehicle_test::TestCar car = vehicle_test::MakeCar({0.f, 0.36f});
+  engine::AudioSource* engineSource = vehicle_test::SoundSource(car.player, 0);
+  ASSERT_NE(engineSource, nullptr);
+  w.Seconds(0.5);
+  car.player->OnStartLevel();
+  const float standstill = engineSource->pitch;
+  car.player->OnPressedDownRight();
+  float highest = standstill, last = standstill;
+  bool everFell = false;
+  for (int i = 0; i < 250; ++i) {  // 5 s: up to top speed
+    w.Steps(1);
+    everFell = everFell || engineSource->pitch < last - 0.05f;
+    last = engineSource->pitch;
+    highest = std::max(highest, last);
+  }
+  ASSERT_GT(car.player->VehicleVelocity().Magnitude(), 0.9f * car.player->MaxSpeed());
+  EXPECT_FALSE(everFell) << "the note only climbs while the car speeds up";
+  EXPECT_GT(highest, 1.8f * standstill) << "close to an octave up at top speed";
+  EXPECT_LE(highest, 2.f * standstill + 1e-4f) << "no more than an octave";
+  car.player->OnReleasedUpRight();
+  car.player->OnPressedDownLeft();
+  w.Seconds(4.0);
+  EXPECT_NEAR(engineSource->pitch, standstill, 0.02f) << "back down once the car has stopped";
+}
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Every vehicle template of the roster: it loads, has the parts the driving model relies
 // on (two wheels back to front, the roof sensor, four effects, sprites that measure),
 // with its tuned values it gets up to speed on the flat and climbs a 30° slope from a
-// standing start without tipping over, and it turns its flips in the air the jumps are
-// built for.
+// standing start without tipping over, it turns its flips in the air the jumps are
+// built for, and its landing dust is a low sideways puff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,6 +206,50 @@ TEST_P(VehicleTemplateTest, ItTurnsItsFlipsInTheAirTheJumpsAreBuiltFor) {
   if (!heavy) {
     EXPECT_LE(twice, 2.3f);
   }
+}
+
+// Landing dust is ground kicked up by the wheels: a few small, pale, earthy puffs that
+// stay low and spread sideways and are gone within a second. The explosion of a wreck
+// is the opposite (many large bright particles in every direction), so a landing must
+// never be mistaken for one.
+TEST_P(VehicleTemplateTest, TheLandingDustIsALowSidewaysPuffNotAnExplosion) {
+  World w;
+  PlayerController* p = Spawn(w, {0.f, 5.f, 0.f});
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->FXController, nullptr);
+  engine::ParticleSystem* dust = p->FXController->landingEffect;
+  ASSERT_NE(dust, nullptr);
+  std::vector<engine::ParticleSystem*> puffs{dust};
+  for (const auto& child : dust->transform().children())
+    if (auto* ps = child->GetComponent<engine::ParticleSystem>()) puffs.push_back(ps);
+  const engine::Vector3 from = dust->transform().position();
+  p->FXController->LandingEffect(true);
+  int most = 0;
+  float up = 0.f, side = 0.f, biggest = 0.f, saturation = 0.f;
+  double lastSeen = 0.0;
+  for (int frame = 1; frame <= 90; ++frame) {  // 1.5 s at 60 frames a second
+    for (auto* ps : puffs) ps->Simulate(1.f / 60.f);
+    int count = 0;
+    for (auto* ps : puffs) {
+      for (const engine::Particle& q : ps->particles()) {
+        ++count;
+        up = std::max(up, q.position.y + q.size / 2.f - from.y);
+        side = std::max(side, std::fabs(q.position.x - from.x));
+        biggest = std::max(biggest, q.size);
+        const float hi = std::max({q.color.r, q.color.g, q.color.b}), lo = std::min({q.color.r, q.color.g, q.color.b});
+        if (hi > 0.f && q.color.a > 0.05f) saturation = std::max(saturation, (hi - lo) / hi);
+      }
+    }
+    most = std::max(most, count);
+    if (count > 0) lastSeen = frame / 60.0;
+  }
+  EXPECT_GT(most, 0) << "the landing shows dust";
+  EXPECT_LE(most, 16) << "a few puffs, not a burst";
+  EXPECT_LE(up, 0.6f) << "the dust stays low";
+  EXPECT_GE(side, 2.f * up) << "and spreads sideways";
+  EXPECT_LE(biggest, 0.6f) << "small puffs";
+  EXPECT_LE(saturation, 0.35f) << "earth tones, not fire";
+  EXPECT_LE(lastSeen, 0.8) << "gone within a moment";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roster, VehicleTemplateTest, ::testing::Range(1, 23),

@@ -299,6 +299,24 @@ def particle(name, pos, fields):
             "components": [{"type": "ParticleSystem", "fields": fields}]}
 
 
+def landing_dust(r, g):
+    """Ground kicked up by the wheels: two small earthy puffs, one thrown back and one
+    forward, low along the road and gone in half a second. Nothing like the explosion."""
+    size = min(r / 0.42, 1.3)
+    def puff(angle):
+        return {"looping": False, "playOnAwake": False, "duration": 0.2, "rateOverTime": 0, "maxParticles": 12,
+                "bursts": [{"time": 0, "count": 8}],
+                "startLifetime": {"min": 0.3, "max": 0.5}, "startSpeed": {"min": 1.0, "max": 2.0},
+                "startSize": {"min": round(0.18 * size, 3), "max": round(0.32 * size, 3)},
+                "gravityModifier": 0.1, "shape": 1, "boxSize": [round(g["L"] * 0.7, 3), 0.05], "angle": angle, "arc": 16,
+                "texture": "Vehicles/FX/Dust", "sortingLayerName": "Effects", "sortingOrder": 0,
+                "colorOverLifetime": [{"time": 0, "color": "#DCD0BCE0"}, {"time": 0.5, "color": "#CFC2ADA0"}, {"time": 1, "color": "#BFB29C00"}],
+                "sizeOverLifetime": [{"time": 0, "value": 0.8}, {"time": 1, "value": 1.4}]}
+    dust = particle("LandingDust", (0, -r * 0.95), puff(168))
+    dust["children"] = [particle("Forward", (0, 0), puff(12))]
+    return dust
+
+
 def template(vid, name, type_, rarity, colour, accent, g, phys):
     cx, cy = body_centre(g)
     body_local = [[round(x - cx, 3), round(y - cy, 3)] for x, y in g["body"]]
@@ -330,13 +348,7 @@ def template(vid, name, type_, rarity, colour, accent, g, phys):
             "gravityModifier": 0, "angle": 180, "arc": 16, "texture": "Vehicles/FX/Flame", "sortingLayerName": "Effects", "sortingOrder": 1,
             "colorOverLifetime": [{"time": 0, "color": "#FFF3B0FF"}, {"time": 0.35, "color": "#FFB627F0"}, {"time": 1, "color": "#E6394600"}],
             "sizeOverLifetime": [{"time": 0, "value": 1.0}, {"time": 1, "value": 0.3}]}),
-        particle("LandingDust", (0, -r * 0.95), {"looping": False, "playOnAwake": False, "duration": 0.4, "rateOverTime": 0, "maxParticles": 60,
-            "bursts": [{"time": 0, "count": 26}],
-            "startLifetime": {"min": 0.4, "max": 0.8}, "startSpeed": {"min": 1.5, "max": 3.5}, "startSize": {"min": 0.2, "max": 0.45},
-            "gravityModifier": 0.15, "shape": 1, "boxSize": [g["L"] * 0.8, 0.1], "angle": 90, "arc": 150, "texture": "Vehicles/FX/Dust",
-            "sortingLayerName": "Effects", "sortingOrder": 0,
-            "colorOverLifetime": [{"time": 0, "color": "#D9B98CE0"}, {"time": 1, "color": "#C9A27A00"}],
-            "sizeOverLifetime": [{"time": 0, "value": 0.6}, {"time": 1, "value": 2.0}]}),
+        landing_dust(r, g),
         particle("ExplosionFire", (0, g["bottom"] + g["H"] * 0.5), {"looping": False, "playOnAwake": False, "duration": 0.6, "rateOverTime": 0, "maxParticles": 90,
             "bursts": [{"time": 0, "count": 46}, {"time": 0.12, "count": 20}],
             "startLifetime": {"min": 0.35, "max": 0.9}, "startSpeed": {"min": 2.0, "max": 7.0}, "startSize": {"min": 0.35, "max": 0.9},
