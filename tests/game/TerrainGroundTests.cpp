@@ -256,6 +256,7 @@ TEST_P(WallTest, HasOneJagPerStepOfDropAndItsColliders) {
   float trapTop = -1e9f;
   for (Vector2 p : polygons[1]->points()) trapTop = std::max(trapTop, p.y);
   EXPECT_NEAR(trapTop, -ground.trapBelowRim, 1e-4f);
+  EXPECT_LT(trapTop, -0.2f) << "the trap reaches up to the rim";
   EXPECT_TRUE(objects[4]->GetComponent<engine::MeshRenderer>()->mesh()->TrianglesValid());
 }
 
