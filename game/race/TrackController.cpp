@@ -349,6 +349,9 @@ void TrackController::Respawn(ETrackRespawnType respawnType) {
 
 void TrackController::PrepareRespawn() {
   ResetScene([this] { return respawn.RespawnPosition(startPlayerPositionMarker); });
+  // The start marker stands on flat road, where the car settles as at the race's start;
+  // a checkpoint may stand on a slope.
+  if (playerCar && respawn.RestartCheckpoint()) TrackRespawn::PlaceOnRoad(*playerCar);
   if (trackFinishPositionMarker) trackFinishPositionMarker->ResetObject();
 }
 

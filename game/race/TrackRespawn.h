@@ -11,6 +11,7 @@
 namespace game {
 
 class BaseTrackStrategy;
+class PlayerController;
 class StartPlayerPositionObject;
 class TrackCheckpoint;
 
@@ -28,6 +29,9 @@ class TrackRespawn {
   /// Where the car comes back: the saved checkpoint, or `start` with every checkpoint
   /// armed again (the origin without a start marker).
   engine::Vector3 RespawnPosition(StartPlayerPositionObject* start);
+  /// Sets a car just put back at its respawn point down on the road below it, tilted
+  /// with the road, each wheel resting on it (unchanged where no road lies below a wheel).
+  static void PlaceOnRoad(PlayerController& car);
   /// The race drives on from where the car came back: the clock resumes at the time saved
   /// with the checkpoint.
   void ResumeTimer() const;

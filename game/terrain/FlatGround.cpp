@@ -28,6 +28,22 @@ void StripTriangles(std::vector<int>& out, int w, int count) {
   }
 }
 
+// The trap's outline: the wall's, with its rim corner moved down the face by `drop` and
+// any jag above that left out. A wheel rolling across the rim dips to road level there
+// (more so at speed, climbing onto a deck laid a little above the road), and a trap
+// that reached the rim caught it on flat road.
+std::vector<Vector2> TrapOutline(const std::vector<Vector2>& wall, bool pitOnRight, float drop) {
+  const Vector2 rim = pitOnRight ? wall.front() : wall.back();
+  const float top = rim.y - drop;
+  std::vector<Vector2> out;
+  out.reserve(wall.size());
+  out.push_back(pitOnRight ? Vector2{rim.x, top} : wall.front());
+  for (size_t i = 1; i + 1 < wall.size(); ++i)
+    if (wall[i].y < top) out.push_back(wall[i]);
+  out.push_back(pitOnRight ? wall.back() : Vector2{rim.x, top});
+  return out;
+}
+
 }  // namespace
 
 struct FlatGround::Strip {
@@ -277,12 +293,12 @@ std::vector<engine::GameObject*> FlatGround::GetMeshes() {
   for (const auto& outline : colliders) {
     auto* solid = walls->AddComponent<engine::PolygonCollider2D>();
     solid->SetPath(outline);
-    auto* trigger = walls->AddComponent<engine::PolygonCollider2D>();
-    trigger->SetPath(outline);
-    trigger->SetTrigger(true);
     // The trigger pokes out of the cliff face, over the pit, so touching the face kills
     // before the solid shape stops the car. The face is on the side the jags point to.
     const bool pitOnRight = outline.front().y > outline.back().y;
+    auto* trigger = walls->AddComponent<engine::PolygonCollider2D>();
+    trigger->SetPath(TrapOutline(outline, pitOnRight, trapBelowRim));
+    trigger->SetTrigger(true);
     trigger->SetOffset({pitOnRight ? 0.1f : -0.1f, 0.f});
   }
   out.push_back(walls);

@@ -38,6 +38,9 @@ class FlatGround : public Ground {
   /// Distance between wall jags along the cliff, and their greatest depth.
   float protrusionLength = 1.5f;
   float maxWidth = 1.f;
+  /// How far below the rim the wall's trap begins: deeper than a wheel crossing the rim
+  /// sinks, so only a car that went over the edge meets it.
+  float trapBelowRim = 0.3f;
 
   float shadowHeight = 10.f;
   float topAlpha = 0.f;

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/EdgeCollider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Random.h"
 #include "engine/render/LineRenderer.h"
@@ -330,12 +331,38 @@ float Propeller::bladesRotation() const { return blades ? blades->transform().lo
 
 void Propeller::OnAwake() {
   BaseTrackObject::OnAwake();
-  if (blades) startRotation = blades->transform().localRotation();
+  if (!blades) return;
+  startRotation = blades->transform().localRotation();
+  bladeCount = static_cast<int>(blades->transform().children().size());
 }
 
+bool Propeller::IsCarNear() const {
+  engine::QueryFilter2D filter;
+  filter.tag = "Player";
+  return engine::Physics2D::OverlapCircle(transform().position().XY(), parkingDistance, filter) != nullptr;
+}
+
+// With a car near, the blades turn on (never back) to the next pose with one blade
+// straight up and hold it: the two lower blades then hang as high as they can, and the
+// road under the hub is open. A car that watches sees the mill slow and stop each time.
 void Propeller::OnFrameStep() {
   if (movingPause || !blades) return;
-  blades->transform().Rotate(rotationSpeed * engine::Time::deltaTime());
+  const float step = rotationSpeed * engine::Time::deltaTime();
+  if (!IsCarNear() || bladeCount < 1) {
+    blades->transform().Rotate(step);
+    return;
+  }
+  const float pitch = 360.f / static_cast<float>(bladeCount);
+  // How far the blades still have to turn, in their own direction, to the next open pose.
+  const float from = engine::math::WrapDegrees(bladesRotation() - startRotation);
+  const float past = std::fmod(from, pitch);
+  const float left = rotationSpeed < 0.f ? past : pitch - past;
+  if (past < 1e-3f || pitch - past < 1e-3f) {
+    blades->transform().SetLocalRotation(startRotation + std::round(from / pitch) * pitch);
+    return;
+  }
+  const float turn = std::max(std::fabs(step), parkingSpeed * engine::Time::deltaTime());
+  blades->transform().Rotate((rotationSpeed < 0.f ? -1.f : 1.f) * std::min(turn, left));
 }
 
 void Propeller::OnResetObject() {

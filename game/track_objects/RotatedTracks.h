@@ -144,6 +144,7 @@ class SpinningTrackObject : public DynamicTrackObject {
   float StepAngle() const;
 
   float startRotation = 0.f;
+  int bladeCount = 0;
   bool movingPause = false;
 };
 
@@ -179,8 +180,14 @@ class Propeller : public BaseTrackObject {
   /// Kept for templates; the sign of rotationSpeed sets the direction.
   bool clockwiseRotation = true;
 
+  /// A car this close to the hub stops the blades in their open pose (one blade up).
+  float parkingDistance = 22.f;
+  /// Degrees per second the blades turn at least while they go to that pose.
+  float parkingSpeed = 240.f;
+
   void Fields(engine::FieldVisitor& v) override;
   float bladesRotation() const;
+  bool IsCarNear() const;
 
  protected:
   void OnAwake() override;
@@ -189,6 +196,7 @@ class Propeller : public BaseTrackObject {
   void OnFrameStep() override;
 
   float startRotation = 0.f;
+  int bladeCount = 0;
   bool movingPause = false;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Sprite.h"
 #include "game/common/GlobalConstantsController.h"
+#include "game/vehicle/DeathCause.h"
 #include "game/vehicle/TrackState.h"
 #include "game/vehicle/VehicleFXController.h"
 #include "game/vehicle/VehicleSounds.h"
@@ -450,7 +451,7 @@ void PlayerController::AbortTakeOff() {
 }
 
 engine::Routine PlayerController::TakeOffRoutine() {
-  const double half = 0.5 * K().VehicleRotateDelay;
+  const double half = 0.5 * (exitingPortal ? K().VehicleRotateAfterPortalDelay : K().VehicleRotateDelay);
   canGravityScale = canRotate = isFalling = false;
   if (isGrounded || inSidePortal) {
     TouchGroundProcessing();
@@ -545,6 +546,7 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D* other) {
       FXController->RotationEffect(false);
     }
   } else if (tag == "DeathGround" || tag == "Trap") {
+    if (isALive) LogDeath(*this, *other);
     onCrash();
     StopMoving();
     ReleasePedals();
@@ -653,9 +655,13 @@ engine::Routine PlayerController::PortalRoutine(Vector3 firstTarget, float first
   onIntoPortal(false);
   inSidePortal = false;
   TrackState::PlayerExitedFromPortal();
-  co_await engine::WaitSeconds(K().VehicleRotateAfterPortalDelay);
-  canRotate = !isGrounded && isMove;
-  flips.Start(CurrentAngle());
+  // A car that comes out in the air is in flight whatever its pedals: the take-off
+  // confirms it (air control, flip counting, the gravity ramp, the take-off events)
+  // after the shorter delay of a portal. The body's contacts were not heard inside.
+  isBodyGrounded = false;
+  exitingPortal = true;
+  UpdateGroundedCollisionByWheels();
+  exitingPortal = false;
 }
 
 // --- Sound and visibility --------------------------------------------------------------

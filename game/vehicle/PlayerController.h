@@ -174,6 +174,9 @@ class PlayerController : public engine::Component {
   bool isAllWheelsGrounded = false;
   bool isBodyGrounded = false;
   bool isFalling = false;
+  /// Set while the portal's exit decides ground or air: a take-off begun then waits the
+  /// portal's rotate delay instead of the usual one.
+  bool exitingPortal = false;
   float speed = 20.f;
   float currentSpeed = 20.f;
   float maxSpeed = 0.f;

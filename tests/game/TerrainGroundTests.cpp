@@ -251,6 +251,12 @@ TEST_P(WallTest, HasOneJagPerStepOfDropAndItsColliders) {
   EXPECT_TRUE(polygons[1]->isTrigger());
   EXPECT_FLOAT_EQ(polygons[1]->offset().x, c.climb ? -0.1f : 0.1f);
   EXPECT_EQ(polygons[0]->points(), outline);
+  // The trap begins below the rim (y = 0 on both sides): a wheel crossing the rim at road
+  // level never touches it.
+  float trapTop = -1e9f;
+  for (Vector2 p : polygons[1]->points()) trapTop = std::max(trapTop, p.y);
+  EXPECT_NEAR(trapTop, -ground.trapBelowRim, 1e-4f);
+  EXPECT_LT(trapTop, -0.2f) << "the trap reaches up to the rim";
   EXPECT_TRUE(objects[4]->GetComponent<engine::MeshRenderer>()->mesh()->TrianglesValid());
 }
 

@@ -284,5 +284,36 @@ TEST_F(TrackObjectTest, PropellerStartsAtANewAngleAfterEveryReset) {
   EXPECT_FLOAT_EQ(propeller->bladesRotation(), held);
 }
 
+// A car near the hub stops the blades with one blade straight up (the road below open);
+// they turn on once it has gone. Both ways round.
+class PropellerParkingTest : public TrackObjectTest, public testing::WithParamInterface<float> {};
+
+TEST_P(PropellerParkingTest, ACarNearStopsTheBladesOneBladeUp) {
+  GameObject* blades = nullptr;
+  auto* propeller = Make<Propeller>({0.f, 6.f}, [&](GameObject& go, Propeller& p) {
+    blades = GameObject::Create("Blades", &go.transform());
+    for (int i = 0; i < 3; ++i) GameObject::Create("Blade", &blades->transform())->transform().SetLocalRotation(120.f * i);
+    p.blades = blades;
+    p.rotationSpeed = GetParam();
+  });
+  propeller->ResetObject();  // a random start
+  Run(0.2);
+  EXPECT_FALSE(propeller->IsCarNear());
+  engine::Rigidbody2D* car = PlayerBall({-15.f, 0.f}, 0.5f);
+  car->SetGravityScale(0.f);
+  Run(0.6);
+  ASSERT_TRUE(propeller->IsCarNear());
+  const float parked = propeller->bladesRotation();
+  EXPECT_NEAR(std::remainder(parked, 120.f), 0.f, 0.01f) << parked;
+  Run(0.5);
+  EXPECT_FLOAT_EQ(propeller->bladesRotation(), parked) << "held while the car is near";
+  car->SetPosition({-60.f, 0.f});
+  Run(0.5);
+  EXPECT_NE(propeller->bladesRotation(), parked) << "turning again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, PropellerParkingTest, testing::Values(-70.f, 90.f),
+                         [](const auto& info) { return info.param < 0.f ? std::string("Clockwise") : std::string("CounterClockwise"); });
+
 }  // namespace
 }  // namespace game

@@ -268,6 +268,35 @@ TEST_P(VehiclePortalTest, TheCarLeavesAnExitAlongItsAxisAtLeast25UnitsPerSecond)
 
 INSTANTIATE_TEST_SUITE_P(Speeds, VehiclePortalTest, ::testing::Values(PortalCase{2.f, 25.f}, PortalCase{40.f, 40.f}));
 
+// A car that comes out of a portal in the air is in flight whether or not a pedal is held
+// when it leaves: it turns in the air, counts its flips and takes off once.
+class VehiclePortalFlightTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(VehiclePortalFlightTest, ACarLeavingAPortalInTheAirIsInFlight) {
+  const bool gasHeld = GetParam();
+  World w;
+  TestCar car = MakeCar({0.f, 5.f}, FloatingEntity());
+  Recorder r(car.player);
+  if (gasHeld) car.player->OnPressedDownRight();
+  w.track.insidePortal = true;
+  car.player->MoveThroughPortal({6.f, 5.f, 0.f}, {40.f, 10.f, 0.f}, nullptr, nullptr);
+  int guard = 0;
+  while (w.track.portalExits == 0 && guard++ < 100) w.Steps(1);
+  ASSERT_EQ(w.track.portalExits, 1);
+  w.Seconds(0.3);
+  EXPECT_TRUE(car.player->CanRotate()) << "air control after the portal's rotate delay";
+  EXPECT_EQ(r.takeOff, 1);
+  w.Seconds(0.4);
+  EXPECT_TRUE(car.player->CanGravityScale()) << "the gravity ramp begins";
+  // A pedal pressed late in the flight still tilts the car.
+  if (!gasHeld) car.player->OnPressedDownRight();
+  car.body->SetAngularVelocity(0.f);
+  w.Steps(5);
+  EXPECT_GT(car.body->angularVelocity(), 1.f) << "the gas turns the nose up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedals, VehiclePortalFlightTest, ::testing::Values(false, true));
+
 TEST(VehicleDrivingTest, UnpausingDuringThePreStartRestLiftsTheRestFreeze) {
   World w;
   MakeGround();
