@@ -95,6 +95,11 @@ void BotRun::Update() {
       engine::Log::Error("--vehicle: no vehicle with id " + std::to_string(vehicleId));
     vehicleApplied_ = true;
   }
+  if (LeftTheRace()) {
+    engine::Log::Error("Bot: the race was left for the lobby before it finished");
+    engine::Application::SetExitCode(1);
+    return Finish(false);
+  }
   if (!TrackController::IsInitialized()) return;
   if (earnedAtStart_ < 0)
     if (const Player* player = Player::Current()) earnedAtStart_ = player->Stats().earnCoins;
@@ -104,6 +109,16 @@ void BotRun::Update() {
   if (TrackController::IsTrackFinished()) return Finish(true);
   raceSeconds_ += engine::Time::unscaledDeltaTime();
   if (raceSeconds_ >= timeoutSeconds) Finish(false);
+}
+
+// A race the game gave up (no car, say) sends it to the lobby, where a bot has nothing to
+// drive: it reports at once rather than waiting out its timeout.
+bool BotRun::LeftTheRace() {
+  const IGameFlow* flow = GameFlow::Current();
+  if (!flow) return false;
+  const EGlobalStageType stage = flow->CurrentStageType();
+  if (stage == EGlobalStageType::TRACK || stage == EGlobalStageType::GENERATED_TRACK) sawTrack_ = true;
+  return sawTrack_ && stage == EGlobalStageType::LOBBY;
 }
 
 void BotRun::Finish(bool finished) {

@@ -43,10 +43,12 @@ class BotRun : public engine::Component {
 
  private:
   void Finish(bool finished);
+  bool LeftTheRace();
 
   TrackAutopilot* autopilot_ = nullptr;
   bool vehicleApplied_ = false;
   bool reported_ = false;
+  bool sawTrack_ = false;  // a race stage began: a lobby after it means the race was left
   double raceSeconds_ = 0.0;
   /// The profile's earned-coins total when the track was built; -1 before.
   long long earnedAtStart_ = -1;

@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "game/audio/AmbientController.h"
 #include "game/audio/WindowsSounds.h"
+#include "game/catalog/LocalizedAssets.h"
 #include "game/common/GameLog.h"
 #include "game/common/GlobalConstantsController.h"
 #include "game/common/GameFlow.h"
@@ -40,7 +41,7 @@ void LeaveWithoutCar(int trackId) {
   Logger().Error("The car cannot be spawned on " + TrackRecorderLink::LevelName(trackId) +
                  "; the race does not start, going to the lobby");
   if (IGameFlow* flow = GameFlow::Current())
-    flow->LeaveForLobby("The car could not be put on the track, so the race cannot start. You are back in the menu.");
+    flow->LeaveForLobby(LocalizedAssets::GetLocaleByKey("UI/TrackMessages/NoVehicle"));
 }
 
 template <class T>
