@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/StepTiming.h"
+#include "bench/RunningRace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -55,18 +56,7 @@ std::vector<Vector2> GroundLine() {
   return points;
 }
 
-// The race around the benchmark car: started, nothing else.
-struct RunningRace : game::ITrackState {
-  bool IsTrackStarted() const override { return true; }
-  bool IsTrackFinished() const override { return false; }
-  bool IsPlayerCrossFinishLine() const override { return false; }
-  bool IsPlayerInsidePortal() const override { return false; }
-  bool IsPlayerCrashed() const override { return false; }
-  bool IsPaused() const override { return false; }
-  bool IsSimpleTrack() const override { return true; }
-  void PlayerDied() override {}
-  void PlayerExitedFromPortal() override {}
-};
+using bench::RunningRace;
 
 // Our layer: the real template, its PlayerController pushing with the gas held.
 class EngineScene {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/RunningRace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,18 +36,7 @@ constexpr int kMaxTurns = 3;
 constexpr float kGiveUp = 8.f;  // seconds: a car slower than this has no figure
 constexpr float kAutopilotHorizon = 4.f;  // how far ahead the autopilot follows a flight
 
-// A race in progress and nothing else, so the pedals act.
-struct OpenSky : game::ITrackState {
-  bool IsTrackStarted() const override { return true; }
-  bool IsTrackFinished() const override { return false; }
-  bool IsPlayerCrossFinishLine() const override { return false; }
-  bool IsPlayerInsidePortal() const override { return false; }
-  bool IsPlayerCrashed() const override { return false; }
-  bool IsPaused() const override { return false; }
-  bool IsSimpleTrack() const override { return true; }
-  void PlayerDied() override {}
-  void PlayerExitedFromPortal() override {}
-};
+using OpenSky = bench::RunningRace;  // a race in progress and nothing else, so the pedals act
 
 struct Figures {
   float spinAccel = 0.f, topSpin = 0.f, drag = 0.f;
