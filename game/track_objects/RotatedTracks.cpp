@@ -355,7 +355,8 @@ void Propeller::OnFrameStep() {
   const float pitch = 360.f / static_cast<float>(bladeCount);
   // How far the blades still have to turn, in their own direction, to the next open pose.
   const float from = engine::math::WrapDegrees(bladesRotation() - startRotation);
-  const float past = std::fmod(from, pitch);
+  float past = std::fmod(from, pitch);
+  if (past < 0.f) past += pitch;  // behind the start pose: still measured forwards
   const float left = rotationSpeed < 0.f ? past : pitch - past;
   if (past < 1e-3f || pitch - past < 1e-3f) {
     blades->transform().SetLocalRotation(startRotation + std::round(from / pitch) * pitch);
