@@ -67,6 +67,23 @@ bool Overlap(const Bounds& a, const Bounds& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+// Error texts name this many candidates of an ambiguous tap, then count the rest.
+constexpr size_t kTapCandidatesNamed = 8;
+
+std::string ListSome(const std::vector<std::string>& items) {
+  const size_t shown = std::min(items.size(), kTapCandidatesNamed);
+  std::string out;
+  for (size_t i = 0; i < shown; ++i) out += (i ? ", " : "") + items[i];
+  if (items.size() > shown) out += " and " + std::to_string(items.size() - shown) + " more";
+  return out;
+}
+
+bool UnderEnabledCanvas(const GameObject& go) {
+  const RectTransform* rt = go.GetComponent<RectTransform>();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  return canvas && canvas->isActiveAndEnabled();
+}
+
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
@@ -254,15 +271,48 @@ void UiSystem::EmitBatches(RenderQueue& queue) {
 }
 
 std::optional<std::string> UiSystem::Tap(const std::string& path) {
-  GameObject* go = nullptr;
   SceneManager& scenes = engine_.scenes();
   for (Scene* scene : {scenes.activeScene(), scenes.persistentScene()})
-    if (scene && !go) go = scene->Find(path);
-  if (!go) return "tap " + path + ": no such object in the active or persistent scene";
-  if (!go->activeInHierarchy()) return "tap " + path + ": the object is inactive";
-  RectTransform* rt = go->GetComponent<RectTransform>();
+    if (GameObject* go = scene ? scene->Find(path) : nullptr) return TapObject(path, *go);
+  if (path.find('/') == std::string::npos) return TapByName(path);
+  return "tap " + path + ": no such object in the active or persistent scene";
+}
+
+std::optional<std::string> UiSystem::TapByName(const std::string& name) {
+  // Scripts name a button without the window path around it, so a window that moves in
+  // the hierarchy does not break them; only a name that leaves no doubt is tapped.
+  std::vector<GameObject*> tappable;
+  std::vector<std::string> candidates, refused;
+  SceneManager& scenes = engine_.scenes();
+  for (Scene* scene : {scenes.activeScene(), scenes.persistentScene()}) {
+    if (!scene) continue;
+    for (GameObject* go : scene->AllObjects()) {
+      if (go->name() != name || go->IsDestroyed()) continue;
+      if (!go->activeInHierarchy()) {
+        refused.push_back(go->Path() + " is inactive");
+      } else if (!UnderEnabledCanvas(*go)) {
+        refused.push_back(go->Path() + " is under no enabled canvas");
+      } else {
+        tappable.push_back(go);
+        candidates.push_back(go->Path());
+      }
+    }
+  }
+  const std::string what = "tap " + name + ": ";
+  if (tappable.size() == 1) return TapObject(name, *tappable.front());
+  if (tappable.size() > 1)
+    return what + std::to_string(tappable.size()) + " active UI objects have that name (" + ListSome(candidates) +
+           "); tap one by its path";
+  if (!refused.empty()) return what + "no object of that name can take a tap: " + ListSome(refused);
+  return what + "no such object in the active or persistent scene (no root and no object below one is named " +
+         name + ")";
+}
+
+std::optional<std::string> UiSystem::TapObject(const std::string& what, GameObject& go) {
+  if (!go.activeInHierarchy()) return "tap " + what + ": the object is inactive";
+  RectTransform* rt = go.GetComponent<RectTransform>();
   Canvas* canvas = rt ? rt->canvas() : nullptr;
-  if (!canvas || !canvas->isActiveAndEnabled()) return "tap " + path + ": the object is not under any canvas";
+  if (!canvas || !canvas->isActiveAndEnabled()) return "tap " + what + ": the object is not under any canvas";
   LayoutAll();
   const Rect r = rt->drawnRect();
   const Vector2 centre = Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f} * canvas->scaleFactor();

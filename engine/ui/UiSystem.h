@@ -1,7 +1,7 @@
 // UiSystem: the engine subsystem behind the canvases. It keeps the live canvases, lays
 // them out in the pre-render slot, draws them through the Renderer's screen overlay after
 // the world (canvases by sortingOrder, batched where nothing between overlaps), owns the
-// EventSystem (input slot) and answers the automation `tap PATH` command. Installed into
+// EventSystem (input slot) and answers the automation `tap NAME|PATH` command. Installed into
 // the current engine on first use, so a bare test engine gets it with its first Canvas.
 #pragma once
 
@@ -57,7 +57,9 @@ class UiSystem : public Subsystem {
   void Draw(RenderQueue& queue);
   const UiStats& stats() const { return stats_; }
 
-  /// Queues a tap at the centre of the object at `path`; an error text when it cannot.
+  /// Queues a tap at the centre of the object at `path`; a bare name that is no root means
+  /// the one active object of that name under an enabled canvas, in either scene. An error
+  /// text when it cannot (naming the candidates when a name fits several).
   std::optional<std::string> Tap(const std::string& path);
 
  private:
@@ -66,6 +68,9 @@ class UiSystem : public Subsystem {
   void CollectDraws(GameObject& object, float alpha, Rect clip, float scale, int clipIndex);
   void EmitBatches(RenderQueue& queue);
   void InputSlot();
+  std::optional<std::string> TapByName(const std::string& name);
+  /// `what` is the script's argument, for the error texts.
+  std::optional<std::string> TapObject(const std::string& what, GameObject& go);
 
   struct DrawEntry {
     Graphic* graphic;
