@@ -388,14 +388,14 @@ def goal_gen_track():
 
 
 def spin(clockwise):
-    line, head = arrow_arc(80, 80, 58, -50, 215, 34, 26)
+    line, head = arrow_arc(80, 80, 58, -50, 215, 38, 29)
     if not clockwise:
         line, head = mirror(line, 160), mirror(head, 160)
     out = [polyline(line, fill="none", stroke=OUTLINE, stroke_width=26, stroke_linecap="round", stroke_linejoin="round"),
            poly(head, fill=OUTLINE, stroke=OUTLINE, stroke_width=12, stroke_linejoin="round"),
            polyline(line, fill="none", stroke=ACCENT, stroke_width=15, stroke_linecap="round", stroke_linejoin="round"),
            poly(head, fill=ACCENT, stroke=ACCENT, stroke_width=2, stroke_linejoin="round")]
-    out += car(38, 54, 84, 50, OUTLINE, stroke=3, window_fill=WHITE, hub="#9AA5B1")
+    out += car(44, 60, 72, 42, OUTLINE, stroke=3, window_fill=WHITE, hub="#9AA5B1")
     return out
 
 
