@@ -1,0 +1,221 @@
+// The race HUD's sprite sheet as the game loads it (null renderer, built resources): the
+// SVG decodes rather than falling back to the checker, its sidecar lists every region the
+// HUD asks for at the size the HUD lays out, regions keep their transparent padding at
+// the raster scales the game uses, and the nine-slices stretch without seams.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kSheet = "UI/HUD/Sheet";
+constexpr int kPadding = 8;
+
+struct Region {
+  int x = 0, y = 0, w = 0, h = 0;  // sheet pixels from the top left
+};
+
+// The regions the HUD draws, at their own sizes; sliced ones with their borders.
+struct RegionCase {
+  const char* name;
+  int w, h;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  bool sliced() const { return left + right + top + bottom > 0; }
+};
+
+constexpr RegionCase kRegions[] = {
+    {"Gas", 256, 256},          {"GasPressed", 256, 256},
+    {"Brake", 256, 256},        {"BrakePressed", 256, 256},
+    {"TurnForward", 256, 256},  {"TurnForwardPressed", 256, 256},
+    {"TurnBack", 256, 256},     {"TurnBackPressed", 256, 256},
+    {"PedalPointer", 192, 192},
+    {"Panel", 192, 128, 48, 48, 48, 48},
+    {"MessagePanel", 512, 160, 64, 64, 64, 64},
+    {"HintPanel", 256, 256, 80, 80, 80, 80},
+    {"KeyCap", 96, 96, 32, 32, 32, 32},
+    {"White", 32, 32},
+    {"Gauge", 320, 128, 56, 56, 56, 56},
+    {"GaugeFill", 256, 32, 14, 14, 0, 0},
+    {"DistanceLine", 512, 40, 20, 20, 0, 0},
+    {"DistanceFill", 512, 40, 20, 20, 0, 0},
+    {"StartPoint", 64, 64},     {"FinishPoint", 96, 96},
+    {"FinishPointCompleted", 96, 96},
+    {"CarMarker", 128, 80},
+    {"Coin", 128, 128},         {"Collectable", 128, 128},
+    {"Clock", 96, 96},          {"Trophy", 96, 96},
+    {"Pause", 160, 160},        {"Close", 128, 128},
+    {"GoalTrack", 128, 128},    {"GoalGenTrack", 128, 128},
+    {"SpinForward", 160, 160},  {"SpinBack", 160, 160},
+};
+
+// A fresh engine with the null renderer on the built resources; the sidecar read once.
+class HudSheetArtTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previousRoot_ = Resources::Root();
+    ASSERT_TRUE(Resources::SetRoot(RIDGELINE_RESOURCES));
+    Screen::SetSize(1920, 1080);
+    engine_ = std::make_unique<Engine>();
+    Renderer::Current();
+    const nlohmann::json sidecar = Resources::LoadJson(kSheet);
+    ASSERT_TRUE(sidecar.is_object()) << "no sidecar " << kSheet << ".json";
+    ASSERT_TRUE(sidecar.contains("size") && sidecar["size"].is_array() && sidecar["size"].size() == 2);
+    width_ = sidecar["size"][0].get<int>();
+    height_ = sidecar["size"][1].get<int>();
+    ASSERT_TRUE(sidecar.contains("regions") && sidecar["regions"].is_object());
+    for (const auto& [name, r] : sidecar["regions"].items()) {
+      ASSERT_TRUE(r.is_array() && r.size() == 4) << name << " is not [x, y, w, h]";
+      regions_[name] = Region{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
+    }
+  }
+  void TearDown() override {
+    engine_.reset();
+    Screen::SetSize(1280, 720);
+    Resources::SetRoot(previousRoot_);
+  }
+
+  std::unique_ptr<Engine> engine_;
+  std::filesystem::path previousRoot_;
+  int width_ = 0, height_ = 0;
+  std::map<std::string, Region> regions_;
+};
+
+// Premultiplied RGBA of a texture pixel addressed from the top left, as the sheet's author
+// measures (textures keep their rows from the bottom).
+const uint8_t* PixelFromTop(const Texture& t, int x, int y) {
+  return t.pixels().data() + (static_cast<size_t>(t.height() - 1 - y) * static_cast<size_t>(t.width()) +
+                              static_cast<size_t>(x)) * 4;
+}
+
+TEST_F(HudSheetArtTest, TheSheetDecodesAtTheSizeItsSidecarGives) {
+  const Texture* t = Texture::Load(kSheet, TextureWrap::Clamp, 1.f);
+  EXPECT_FALSE(t->isPlaceholder()) << "the sheet is missing or has no size";
+  // Measured until its pixels are asked for: a body that does not decode turns into the
+  // opaque checker then, where the sheet's corner is transparent padding.
+  EXPECT_EQ(PixelFromTop(*t, 0, 0)[3], 0) << "the sheet's pixels did not decode";
+  EXPECT_TRUE(t->isVector());
+  EXPECT_EQ(t->width(), width_);
+  EXPECT_EQ(t->height(), height_);
+  EXPECT_LE(width_, 2048);
+}
+
+TEST_F(HudSheetArtTest, EveryRegionIsListedOnceAtItsSizeInsideTheSheet) {
+  std::map<std::string, Region> unexpected = regions_;
+  for (const RegionCase& c : kRegions) {
+    SCOPED_TRACE(c.name);
+    auto it = regions_.find(c.name);
+    ASSERT_NE(it, regions_.end()) << "missing";
+    const Region& r = it->second;
+    EXPECT_EQ(r.w, c.w);
+    EXPECT_EQ(r.h, c.h);
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= width_ && r.y + r.h <= height_)
+        << r.x << "," << r.y << " " << r.w << "x" << r.h << " leaves the " << width_ << "x" << height_ << " sheet";
+    unexpected.erase(c.name);
+  }
+  for (const auto& [name, r] : unexpected) ADD_FAILURE() << "a region the HUD does not know: " << name;
+}
+
+TEST_F(HudSheetArtTest, RegionsKeepTheirPaddingFromEachOtherAndTheEdges) {
+  for (const auto& [name, r] : regions_) {
+    EXPECT_TRUE(r.x >= kPadding && r.y >= kPadding && r.x + r.w + kPadding <= width_ &&
+                r.y + r.h + kPadding <= height_)
+        << name << " lies closer than " << kPadding << " px to the sheet's edge";
+    for (const auto& [other, o] : regions_) {
+      if (other <= name) continue;
+      const bool apart = r.x + r.w + kPadding <= o.x || o.x + o.w + kPadding <= r.x ||
+                         r.y + r.h + kPadding <= o.y || o.y + o.h + kPadding <= r.y;
+      EXPECT_TRUE(apart) << name << " and " << other << " are closer than " << kPadding << " px";
+    }
+  }
+}
+
+// At every raster scale the game may pick (the renderer caps the longest side, so the
+// largest asked for may come out smaller), each region shows something in its middle and
+// nothing at all in the padding around it: a drawing that strays out of its cell (the
+// rasteriser does not clip) would bleed into its neighbour when sampled.
+class HudSheetScaleTest : public HudSheetArtTest, public testing::WithParamInterface<float> {};
+
+TEST_P(HudSheetScaleTest, EachRegionHasAPictureInsideATransparentRing) {
+  const Texture* t = Texture::Load(kSheet, TextureWrap::Clamp, GetParam());
+  ASSERT_FALSE(t->isPlaceholder());
+  // The rasteriser scales both axes by the one factor that fits and rounds each side up,
+  // so the pixels' scale is the smaller of the two ratios.
+  const double sx = std::min(static_cast<double>(t->width()) / width_, static_cast<double>(t->height()) / height_);
+  const double sy = sx;
+  for (const auto& [name, r] : regions_) {
+    SCOPED_TRACE(name);
+    // The region and its padded cell in texture pixels.
+    const double x0 = r.x * sx, x1 = (r.x + r.w) * sx, y0 = r.y * sy, y1 = (r.y + r.h) * sy;
+    const double px = kPadding * sx, py = kPadding * sy;
+    int strays = 0, solid = 0;
+    const int ix0 = std::max(0, static_cast<int>(std::floor(x0 - px))), ix1 = std::min(t->width(), static_cast<int>(std::ceil(x1 + px)));
+    const int iy0 = std::max(0, static_cast<int>(std::floor(y0 - py))), iy1 = std::min(t->height(), static_cast<int>(std::ceil(y1 + py)));
+    for (int y = iy0; y < iy1; ++y)
+      for (int x = ix0; x < ix1; ++x) {
+        const bool inCell = x >= x0 - px && x + 1 <= x1 + px && y >= y0 - py && y + 1 <= y1 + py;
+        const bool outsideRegion = x + 1 <= x0 || x >= x1 || y + 1 <= y0 || y >= y1;
+        const uint8_t alpha = PixelFromTop(*t, x, y)[3];
+        if (inCell && outsideRegion && alpha != 0) ++strays;
+        const bool middle = x >= (x0 * 3 + x1) / 4 && x < (x0 + x1 * 3) / 4 && y >= (y0 * 3 + y1) / 4 && y < (y0 + y1 * 3) / 4;
+        if (middle && alpha >= 128) ++solid;
+      }
+    EXPECT_EQ(strays, 0) << "pixels drawn in the padding at " << t->width() << "x" << t->height();
+    EXPECT_GT(solid, 0) << "nothing to see in the middle of the region";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RasterScales, HudSheetScaleTest, testing::Values(0.5f, 1.f, 1.41421356f, 2.f));
+
+// A nine-slice stretches its edges and middle: every column between the left and right
+// borders must be the same, and every row between the top and bottom borders, or a
+// stretched panel shows smears where a corner or a detail reached past its border.
+TEST_F(HudSheetArtTest, SlicedRegionsAreFlatBetweenTheirBorders) {
+  const Texture* t = Texture::Load(kSheet, TextureWrap::Clamp, 1.f);
+  ASSERT_FALSE(t->isPlaceholder());
+  auto same = [](const uint8_t* a, const uint8_t* b) {
+    for (int k = 0; k < 4; ++k)
+      if (std::abs(a[k] - b[k]) > 2) return false;
+    return true;
+  };
+  for (const RegionCase& c : kRegions) {
+    if (!c.sliced()) continue;
+    SCOPED_TRACE(c.name);
+    const auto it = regions_.find(c.name);
+    ASSERT_NE(it, regions_.end());
+    const Region& r = it->second;
+    int badColumns = 0, badRows = 0;
+    for (int x = r.x + c.left + 1; x < r.x + r.w - c.right; ++x)
+      for (int y = r.y; y < r.y + r.h; ++y)
+        if (!same(PixelFromTop(*t, x, y), PixelFromTop(*t, r.x + c.left, y))) {
+          ++badColumns;
+          break;
+        }
+    if (c.top + c.bottom > 0)
+      for (int y = r.y + c.top + 1; y < r.y + r.h - c.bottom; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+          if (!same(PixelFromTop(*t, x, y), PixelFromTop(*t, x, r.y + c.top))) {
+            ++badRows;
+            break;
+          }
+    EXPECT_EQ(badColumns, 0) << "columns between the left and right borders differ";
+    EXPECT_EQ(badRows, 0) << "rows between the top and bottom borders differ";
+  }
+}
+
+}  // namespace
