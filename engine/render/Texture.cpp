@@ -286,6 +286,12 @@ Texture* Texture::LoadSized(std::string_view path, int pixelWidth, int pixelHeig
 
 Texture* Texture::White() { return Renderer::Current().textures().White(); }
 
+const SpriteSheet& TextureCache::Sheet(std::string_view imagePath) {
+  if (auto it = sheets_.find(imagePath); it != sheets_.end()) return *it->second;
+  auto sheet = std::make_unique<SpriteSheet>(SpriteSheet::Read(imagePath));
+  return *sheets_.emplace(std::string(imagePath), std::move(sheet)).first->second;
+}
+
 // ---------------------------------------------------------------------------------------
 
 Texture* TextureCache::Store(Key key, std::unique_ptr<Texture> texture) {
