@@ -1,10 +1,14 @@
 // Cost of a UI screen: 50 list items (panel image, icon, label, button) in a vertical
 // layout inside a clipped ScrollRect — 200 elements — laid out and drawn every frame with
-// the null renderer backend. Reports CPU time per frame and the UI draw calls.
+// the null renderer backend. Reports CPU time per frame and the UI draw calls. A second
+// case changes the digits of 20 timer-like texts every frame, drawn from their own
+// textures (0) or from the shared glyph atlas (1).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -86,5 +90,47 @@ void BM_UiScreen(benchmark::State& state) {
   Screen::SetSize(1280, 720);
 }
 BENCHMARK(BM_UiScreen)->Unit(benchmark::kMicrosecond);
+
+constexpr int kTimers = 20;
+
+void BM_UiChangingDigits(benchmark::State& state) {
+  const bool atlas = state.range(0) != 0;
+  Resources::SetRoot(RIDGELINE_RESOURCES);
+  Screen::SetSize(1920, 1080);
+  {
+    Engine engine;
+    Renderer::Current();
+    Canvas* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+    std::vector<Text*> texts;
+    for (int i = 0; i < kTimers; ++i) {
+      RectTransform* rt = Child(canvas->gameObject(), "Timer", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                {-800.f + 160.f * static_cast<float>(i % 10), -200.f + 100.f * static_cast<float>(i / 10)},
+                                {150, 60});
+      Text* t = rt->gameObject()->AddComponent<Text>();
+      t->fontSize = 36;
+      t->glyphAtlas = atlas;
+      texts.push_back(t);
+    }
+    int frame = 0;
+    auto tick = [&] {
+      char s[16];
+      for (int i = 0; i < kTimers; ++i) {
+        const int ms = frame * 17 + i * 1013;
+        std::snprintf(s, sizeof s, "%02d:%02d.%02d", ms / 60000 % 100, ms / 1000 % 60, ms / 10 % 100);
+        texts[static_cast<size_t>(i)]->text = s;
+      }
+      ++frame;
+      engine.Frame(kFrame);
+    };
+    for (int i = 0; i < 5; ++i) tick();
+    for (auto _ : state) tick();
+    state.counters["drawCalls"] = Renderer::Current().stats().overlayDrawCalls;
+    int rasters = 0;
+    for (Text* t : texts) rasters += t->rasterCount();
+    state.counters["rastersPerFrame"] = static_cast<double>(rasters) / frame;
+  }
+  Screen::SetSize(1280, 720);
+}
+BENCHMARK(BM_UiChangingDigits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -35,6 +36,26 @@ bool EnsureTtf(std::string& error) {
   if (TTF_Init() == 0) return true;
   error = std::string("cannot start the font system: ") + TTF_GetError();
   return false;
+}
+
+std::string EncodeUtf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
 }
 
 bool ReadFile(const char* file, std::vector<uint8_t>& out) {
@@ -121,6 +142,58 @@ void Font::ClearCache() {
 }
 
 int Font::lineHeight() const { return TTF_FontLineSkip(static_cast<TTF_Font*>(font_)); }
+
+int Font::ascent() const { return TTF_FontAscent(static_cast<TTF_Font*>(font_)); }
+
+bool Font::Metrics(char32_t codePoint, GlyphMetrics& out) const {
+  out = {};
+  return TTF_GlyphMetrics32(static_cast<TTF_Font*>(font_), codePoint, &out.minX, &out.maxX, &out.minY, &out.maxY,
+                            &out.advance) == 0;
+}
+
+int Font::Kerning(char32_t left, char32_t right) const {
+  auto* font = static_cast<TTF_Font*>(font_);
+  if (kerns_ < 0) {
+    // A pair the face kerns, laid out both ways: whichever width Measure gives is the rule.
+    static constexpr char32_t kPairs[][2] = {{U'A', U'V'}, {U'T', U'o'}, {U'V', U'a'}, {U'L', U'T'}, {U'W', U'a'},
+                                             {U'Y', U'o'}, {U'Г', U'а'}, {U'Т', U'о'}};
+    kerns_ = 0;
+    for (const auto& pair : kPairs) {
+      const int k = TTF_GetFontKerningSizeGlyphs32(font, pair[0], pair[1]);
+      GlyphMetrics a, b;
+      if (k == 0 || !Metrics(pair[0], a) || !Metrics(pair[1], b)) continue;
+      auto width = [&](int kern) {
+        const int pen = a.advance + kern;
+        const int minX = std::min({0, a.minX, pen + b.minX});
+        return std::max({a.maxX, pen + b.maxX, pen + b.advance}) - minX;
+      };
+      std::string text;
+      for (char32_t c : pair) text += EncodeUtf8(c);
+      int w = 0, h = 0;
+      kerns_ = Measure(text, w, h) && w == width(k) && w != width(0) ? 1 : 0;
+      break;
+    }
+  }
+  return kerns_ == 1 ? TTF_GetFontKerningSizeGlyphs32(font, left, right) : 0;
+}
+
+bool Font::RenderGlyph(char32_t codePoint, std::vector<uint8_t>& coverage, int& width, int& height) const {
+  width = height = 0;
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(static_cast<TTF_Font*>(font_), codePoint, SDL_Color{255, 255, 255, 255});
+  if (!rendered) return false;
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(rendered);
+  if (!surface) return false;
+  width = surface->w;
+  height = surface->h;
+  coverage.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+    for (int x = 0; x < width; ++x) coverage[static_cast<size_t>(y * width + x)] = row[x * 4 + 3];
+  }
+  SDL_FreeSurface(surface);
+  return true;
+}
 
 bool Font::Measure(std::string_view utf8, int& width, int& height) const {
   std::string text(utf8);

@@ -31,6 +31,19 @@ class Font {
   int pointSize() const { return pointSize_; }
   bool isFallback() const { return fallback_; }
   int lineHeight() const;
+  /// Pixels from a line's top to its baseline.
+  int ascent() const;
+  /// A glyph's ink box from the pen on the baseline (y up) and its advance, in pixels.
+  struct GlyphMetrics {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+  };
+  bool Metrics(char32_t codePoint, GlyphMetrics& out) const;
+  /// The pen's adjustment between two glyphs as Render applies it: SDL_ttf's shaping
+  /// kerns some faces and not others (DejaVu Sans not at all), so the font is asked once.
+  int Kerning(char32_t left, char32_t right) const;
+  /// One glyph as a line of it alone renders: coverage 0..255, rows from the top, the
+  /// line's height tall, starting at the pen or the ink, whichever is further left.
+  bool RenderGlyph(char32_t codePoint, std::vector<uint8_t>& coverage, int& width, int& height) const;
   /// Width and height in pixels of one line of `utf8`.
   bool Measure(std::string_view utf8, int& width, int& height) const;
   /// One line of `utf8` as premultiplied RGBA rows, top row first; false for empty text.
@@ -48,6 +61,7 @@ class Font {
   std::string name_;
   int pointSize_ = 0;
   bool fallback_ = false;
+  mutable int kerns_ = -1;  ///< whether Render kerns pairs; -1 until asked
 };
 
 }  // namespace engine

@@ -212,20 +212,28 @@ void GlBackend::Bind(const Texture& t) {
     Log::Warning("Texture " + t.name() + " has no pixels left to upload");
     t.pixels_.assign(static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) * 4, 0);
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
-  const GLint wrap = t.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (t.mipmaps()) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
+  if (t.gpuVersion_ != 0 && t.keepsPixels() && t.dirtyEnd_ > t.dirtyBegin_ && !t.mipmaps()) {
+    // A texture written in place (the glyph atlas) sends only the rows that changed.
+    const size_t row = static_cast<size_t>(t.width()) * 4;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyBegin_, t.width(), t.dirtyEnd_ - t.dirtyBegin_, GL_RGBA,
+                    GL_UNSIGNED_BYTE, t.pixels_.data() + static_cast<size_t>(t.dirtyBegin_) * row);
   } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    const GLint wrap = t.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (t.mipmaps()) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
   }
+  t.dirtyBegin_ = t.dirtyEnd_ = 0;
   t.gpuVersion_ = t.version();
   // The driver keeps its own copy; holding ours too would double every texture's memory.
-  std::vector<uint8_t>().swap(t.pixels_);
+  if (!t.keepsPixels()) std::vector<uint8_t>().swap(t.pixels_);
 }
 
 void GlBackend::Apply(const Program& p, const Material& m) {

@@ -179,6 +179,30 @@ void Texture::SetPixels(std::span<const uint8_t> rgba) {
   }
   Premultiply(rgba, pixels_);
   sourcePath_.clear();  // the file no longer holds these pixels
+  dirtyBegin_ = 0;
+  dirtyEnd_ = height_;
+  ++version_;
+}
+
+void Texture::WriteRegion(int x, int y, int width, int height, std::span<const uint8_t> premultiplied) {
+  const size_t expected = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+  if (!keepPixels_ || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ || y + height > height_ ||
+      premultiplied.size() != expected) {
+    Log::Error("Texture " + name_ + ": WriteRegion of " + std::to_string(width) + "x" + std::to_string(height) +
+               " at (" + std::to_string(x) + ", " + std::to_string(y) + ") does not fit a texture that keeps its pixels");
+    return;
+  }
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int r = 0; r < height; ++r)
+    std::copy_n(premultiplied.data() + static_cast<size_t>(r) * row, row,
+                pixels_.data() + (static_cast<size_t>(y + r) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4);
+  if (dirtyEnd_ <= dirtyBegin_) {
+    dirtyBegin_ = y;
+    dirtyEnd_ = y + height;
+  } else {
+    dirtyBegin_ = std::min(dirtyBegin_, y);
+    dirtyEnd_ = std::max(dirtyEnd_, y + height);
+  }
   ++version_;
 }
 
@@ -285,6 +309,17 @@ Texture* Texture::LoadSized(std::string_view path, int pixelWidth, int pixelHeig
 }
 
 Texture* Texture::White() { return Renderer::Current().textures().White(); }
+
+GlyphAtlas& TextureCache::glyphs() {
+  if (!glyphs_) glyphs_ = std::make_unique<GlyphAtlas>();
+  return *glyphs_;
+}
+
+const SpriteSheet& TextureCache::Sheet(std::string_view imagePath) {
+  if (auto it = sheets_.find(imagePath); it != sheets_.end()) return *it->second;
+  auto sheet = std::make_unique<SpriteSheet>(SpriteSheet::Read(imagePath));
+  return *sheets_.emplace(std::string(imagePath), std::move(sheet)).first->second;
+}
 
 // ---------------------------------------------------------------------------------------
 

@@ -72,7 +72,15 @@ class Texture {
   Color GetPixel(int x, int y) const;
   /// Replaces the pixels (straight alpha, same size); uploaded again before the next draw.
   void SetPixels(std::span<const uint8_t> rgba);
-  /// Changes with every SetPixels, so backends know when to upload again.
+  /// Keeps the pixels in memory after upload, so WriteRegion can change part of them
+  /// (a texture drawn into over time, like a glyph atlas page).
+  void KeepPixels() { keepPixels_ = true; }
+  bool keepsPixels() const { return keepPixels_; }
+  /// Writes premultiplied RGBA rows (from the bottom) into the width×height rectangle
+  /// whose bottom-left is (x, y), for a texture that keeps its pixels; the backend
+  /// uploads only the rows that changed.
+  void WriteRegion(int x, int y, int width, int height, std::span<const uint8_t> premultiplied);
+  /// Changes with every SetPixels and WriteRegion, so backends know when to upload again.
   uint64_t version() const { return version_; }
   /// Whether the pixels are in memory now. A GPU backend drops them after uploading;
   /// an image file's texture then decodes them again when asked, any other reads
@@ -103,6 +111,9 @@ class Texture {
   // Mutable: the GL backend drops this copy once the driver has its own.
   mutable std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  bool keepPixels_ = false;
+  /// Rows changed since the last upload, [begin, end); the backend clears them.
+  mutable int dirtyBegin_ = 0, dirtyEnd_ = 0;
   // The image file and raster size the pixels decode from; empty for other textures,
   // and cleared (mutable) when the file no longer decodes.
   mutable std::string sourcePath_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
@@ -28,6 +29,7 @@ Vector2 SquareEdge(float degrees) {
 void Image::Fields(FieldVisitor& v) {
   GraphicFields(v);
   v("spritePath", spritePath);
+  v("spriteRegion", spriteRegion);
   v("type", type);
   v("border", border);
   v("pixelsPerUnitMultiplier", pixelsPerUnitMultiplier);
@@ -46,9 +48,21 @@ void Image::SetTexture(const Texture* texture) {
   texture_ = nullptr;
 }
 
+const SheetRegion* Image::Region() {
+  if (spriteRegion.empty() || spritePath.empty()) return nullptr;
+  if (regionPath_ != spritePath.path || regionName_ != spriteRegion) {
+    regionPath_ = spritePath.path;
+    regionName_ = spriteRegion;
+    region_ = SpriteSheet::Load(spritePath.path).Region(spriteRegion);
+  }
+  return region_;
+}
+
+bool Image::RegionMissing() { return !spriteRegion.empty() && !spritePath.empty() && !Region(); }
+
 const Texture* Image::mainTexture() {
   if (codeTexture_ && spritePath.empty()) return codeTexture_;
-  if (spritePath.empty()) return nullptr;
+  if (spritePath.empty() || RegionMissing()) return nullptr;
   if (!texture_ || loadedPath_ != spritePath.path) {
     texture_ = Texture::Load(spritePath.path);
     loadedPath_ = spritePath.path;
@@ -57,6 +71,7 @@ const Texture* Image::mainTexture() {
 }
 
 Vector2 Image::spriteSize() {
+  if (const SheetRegion* r = Region()) return r->size;
   const Texture* t = mainTexture();
   if (!t) return {};
   const float s = t->scale() > 0.f ? t->scale() : 1.f;
@@ -95,6 +110,7 @@ Rect Image::DrawRect() {
 void Image::PopulateMesh(UiMesh& mesh, float) {
   const Rect r = DrawRect();
   if (r.empty()) return;
+  const size_t first = mesh.vertices.size();
   switch (type) {
     case ImageType::Simple:
       mesh.AddQuad({r.x, r.y}, {r.xMax(), r.yMax()}, {0.f, 0.f}, {1.f, 1.f}, color);
@@ -106,6 +122,12 @@ void Image::PopulateMesh(UiMesh& mesh, float) {
       Filled(mesh, r);
       break;
   }
+  // The geometry is made for the whole sprite; a sheet region takes its part of the texture.
+  if (const SheetRegion* region = Region())
+    for (size_t i = first; i < mesh.vertices.size(); ++i) {
+      Vector2& uv = mesh.vertices[i].uv;
+      uv = {math::Lerp(region->uvMin.x, region->uvMax.x, uv.x), math::Lerp(region->uvMin.y, region->uvMax.y, uv.y)};
+    }
 }
 
 void Image::Sliced(UiMesh& mesh, const Rect& r) {

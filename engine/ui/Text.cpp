@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +31,24 @@ size_t CodePointLength(std::string_view s, size_t at) {
   return std::min(n, s.size() - at);
 }
 
+// The code points of UTF-8 text; a malformed sequence is one replacement character.
+void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
+  out.clear();
+  for (size_t at = 0; at < s.size();) {
+    const size_t n = CodePointLength(s, at);
+    const auto lead = static_cast<unsigned char>(s[at]);
+    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+    bool ok = n > 1 || lead < 0x80;
+    for (size_t k = 1; k < n; ++k) {
+      const auto next = static_cast<unsigned char>(s[at + k]);
+      ok = ok && (next & 0xC0) == 0x80;
+      c = c << 6 | (next & 0x3F);
+    }
+    out.push_back(ok ? c : U'\uFFFD');
+    at += n;
+  }
+}
+
 }  // namespace
 
 Text::Text() = default;
@@ -44,6 +63,7 @@ void Text::Fields(FieldVisitor& v) {
   v("alignment", alignment);
   v("wrap", wrap);
   v("lineSpacing", lineSpacing);
+  v("glyphAtlas", glyphAtlas);
 }
 
 Font* Text::ResolveFont(int pointSize) const {
@@ -70,7 +90,7 @@ void Text::Build(float pixelScale, float width) {
   const float wrapWidth = wrap ? width : 0.f;
   if (point == builtPoint_ && pixelScale == builtScale_ && wrapWidth == builtWidth_ && wrap == builtWrap_ &&
       bold == builtBold_ && lineSpacing == builtSpacing_ && alignment == builtAlignment_ && text == builtText_ &&
-      fontPath.path == builtFont_)
+      fontPath.path == builtFont_ && glyphAtlas == builtAtlas_)
     return;
   builtPoint_ = point;
   builtScale_ = pixelScale;
@@ -81,6 +101,7 @@ void Text::Build(float pixelScale, float width) {
   builtAlignment_ = alignment;
   builtText_ = text;
   builtFont_ = fontPath.path;
+  builtAtlas_ = glyphAtlas;
   rasterDirty_ = true;
   lines_.clear();
   lineWidths_.clear();
@@ -139,6 +160,16 @@ void Text::BreakLines(Font& font, float maxPixels) {
   }
 }
 
+int Text::BlockPixelWidth() const {
+  int width = 1;
+  for (int w : lineWidths_) width = std::max(width, w);
+  return width;
+}
+
+int Text::BlockPixelHeight() const {
+  return std::max(1, lineHeight_ + lineStep_ * (static_cast<int>(lines_.size()) - 1));
+}
+
 void Text::Rasterise() {
   rasterDirty_ = false;
   ++rasterCount_;
@@ -147,9 +178,8 @@ void Text::Rasterise() {
     texture_.reset();
     return;
   }
-  int width = 1;
-  for (int w : lineWidths_) width = std::max(width, w);
-  const int height = std::max(1, lineHeight_ + lineStep_ * (static_cast<int>(lines_.size()) - 1));
+  const int width = BlockPixelWidth();
+  const int height = BlockPixelHeight();
   scratch_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
   for (size_t i = 3; i < scratch_.size(); i += 4) scratch_[i] = 0;
   const float align = AnchorAlignment(alignment, 0);
@@ -175,10 +205,89 @@ void Text::Rasterise() {
     texture_ = std::make_unique<Texture>(width, height, scratch_, TextureWrap::Clamp, "Text");
 }
 
-const Texture* Text::mainTexture() { return texture_.get(); }
+void Text::PlaceGlyphs() {
+  rasterDirty_ = false;
+  texture_.reset();
+  quads_.clear();
+  atlasPage_ = nullptr;
+  GlyphAtlas& atlas = GlyphAtlas::Current();
+  atlasSerial_ = atlas.serial();
+  Font* font = ResolveFont(builtPoint_);
+  if (!font || lines_.empty()) return;
+  const int fontId = atlas.FontId(*font);
+  std::vector<char32_t> distinct;
+  for (const std::string& line : lines_) {
+    DecodeUtf8(line, codePoints_);
+    distinct.insert(distinct.end(), codePoints_.begin(), codePoints_.end());
+  }
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const int rastersBefore = atlas.rasterCount();
+  atlasPageIndex_ = atlas.Place(*font, fontId, distinct, atlasPageIndex_);
+  rasterCount_ += atlas.rasterCount() - rastersBefore;
+  atlasPage_ = atlas.page(atlasPageIndex_);
+  if (!atlasPage_) return;
+  // Pen positions as the line renderer places glyphs: advances (and kerning where it
+  // kerns) from where the leftmost ink or the first pen stands; the block clips as the
+  // own texture would.
+  const int width = BlockPixelWidth(), height = BlockPixelHeight();
+  const float align = AnchorAlignment(alignment, 0);
+  constexpr float kTexel = 1.f / static_cast<float>(GlyphAtlas::kPageSize);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    DecodeUtf8(lines_[i], codePoints_);
+    int pen = 0, lineLeft = 0;
+    std::vector<int> pens(codePoints_.size());
+    for (size_t k = 0; k < codePoints_.size(); ++k) {
+      if (k > 0) pen += font->Kerning(codePoints_[k - 1], codePoints_[k]);
+      const GlyphAtlas::Glyph& g = atlas.GetGlyph(*font, fontId, codePoints_[k]);
+      pens[k] = pen;
+      lineLeft = std::min(lineLeft, pen + g.minX);
+      pen += g.advance;
+    }
+    const int x0 = static_cast<int>(std::lround(static_cast<float>(width - lineWidths_[i]) * align)) - lineLeft;
+    const int y0 = static_cast<int>(i) * lineStep_;
+    for (size_t k = 0; k < codePoints_.size(); ++k) {
+      const GlyphAtlas::Glyph& g = atlas.GetGlyph(*font, fontId, codePoints_[k]);
+      const GlyphAtlas::Slot* slot = atlas.FindSlot(atlasPageIndex_, fontId, codePoints_[k]);
+      if (!slot || g.width <= 0) continue;
+      // Texel rectangle, cut to the block: rows from the page's bottom, the glyph's top last.
+      int left = x0 + pens[k] + g.left, top = y0 + g.top;
+      int sx0 = slot->x, sx1 = slot->x + g.width, sy0 = slot->y, sy1 = slot->y + g.height;
+      if (left < 0) {
+        sx0 -= left;
+        left = 0;
+      }
+      sx1 -= std::max(0, left + (sx1 - sx0) - width);
+      sy0 += std::max(0, top + g.height - height);
+      if (sx1 <= sx0 || sy1 <= sy0) continue;
+      quads_.push_back({static_cast<float>(left), static_cast<float>(top), static_cast<float>(sx1 - sx0),
+                        static_cast<float>(sy1 - sy0), {static_cast<float>(sx0) * kTexel, static_cast<float>(sy0) * kTexel},
+                        {static_cast<float>(sx1) * kTexel, static_cast<float>(sy1) * kTexel}});
+    }
+  }
+}
+
+void Text::AddGlyphQuads(UiMesh& mesh, float pixelScale) const {
+  const Rect r = rectTransform()->rect();
+  const Vector2 size{static_cast<float>(BlockPixelWidth()) / pixelScale, static_cast<float>(BlockPixelHeight()) / pixelScale};
+  float x = r.x + (r.width - size.x) * AnchorAlignment(alignment, 0);
+  float top = r.yMax() - (r.height - size.y) * AnchorAlignment(alignment, 1);
+  x = std::round(x * pixelScale) / pixelScale;
+  top = std::round(top * pixelScale) / pixelScale;
+  for (const GlyphQuad& q : quads_)
+    mesh.AddQuad({x + q.x / pixelScale, top - (q.y + q.height) / pixelScale},
+                 {x + (q.x + q.width) / pixelScale, top - q.y / pixelScale}, q.uvLo, q.uvHi, color);
+}
+
+const Texture* Text::mainTexture() { return glyphAtlas ? atlasPage_ : texture_.get(); }
 
 void Text::PopulateMesh(UiMesh& mesh, float pixelScale) {
   Build(pixelScale, WrapWidth());
+  if (glyphAtlas) {
+    if (rasterDirty_ || atlasSerial_ != GlyphAtlas::Current().serial()) PlaceGlyphs();
+    if (atlasPage_ && !lines_.empty()) AddGlyphQuads(mesh, pixelScale);
+    return;
+  }
   if (rasterDirty_) Rasterise();
   if (!texture_ || lines_.empty()) return;
   const Rect r = rectTransform()->rect();

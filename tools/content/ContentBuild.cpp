@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "game/common/BinaryTable.h"
 #include "game/common/GlobalConstantsController.h"
+#include "tools/content/SheetRegionCheck.h"
 #include "tools/content/TrackCompiler.h"
 
 namespace fs = std::filesystem;
@@ -257,6 +258,10 @@ int CheckResources(const fs::path& dir) {
       ++faults;
     }
   }
+  Diagnostics regions;
+  CheckSheetRegions(dir, regions);
+  for (const std::string& fault : regions.Errors()) std::fprintf(stderr, "%s\n", fault.c_str());
+  faults += static_cast<int>(regions.Errors().size());
   if (faults) {
     std::fprintf(stderr, "ridgeline-content: %d faulty file(s)\n", faults);
     return 1;

@@ -1,7 +1,8 @@
 // Private to engine/render: the renderer's loaded textures, keyed by resource path,
 // wrap mode and raster size (SVG images are rasterised once per size asked for). Each
 // is measured on load and decoded on first use of its pixels. Failures are cached too,
-// as the placeholder, so each is reported once.
+// as the placeholder, so each is reported once. The sprite sheets' regions and the glyph
+// atlas live here too, for the renderer's lifetime.
 #pragma once
 
 #include <map>
@@ -11,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -26,6 +29,10 @@ class TextureCache {
   Texture* LoadSized(std::string_view path, int pixelWidth, int pixelHeight, TextureWrap wrap);
   Texture* White();
   size_t size() const { return textures_.size(); }
+  /// Made on first use.
+  GlyphAtlas& glyphs();
+  /// The regions of the sheet image `imagePath`, its sidecar read on first use.
+  const SpriteSheet& Sheet(std::string_view imagePath);
 
  private:
   using Key = std::tuple<std::string, TextureWrap, int, int>;
@@ -44,6 +51,8 @@ class TextureCache {
   /// Every raster size of each SVG path: asking for one marks the others superseded.
   std::map<std::string, std::vector<Texture*>, std::less<>> sizes_;
   std::unique_ptr<Texture> white_;
+  std::map<std::string, std::unique_ptr<SpriteSheet>, std::less<>> sheets_;
+  std::unique_ptr<GlyphAtlas> glyphs_;
 };
 
 }  // namespace engine
