@@ -200,6 +200,18 @@ bool Input::IsButtonName(std::string_view name) {
   const ButtonState* b = FindButton(name);
   return b && (!b->keys.empty() || !b->pads.empty() || b->hasTouch);
 }
+std::vector<std::string> Input::ButtonKeys(std::string_view name) {
+  std::vector<std::string> keys;
+  if (const ButtonState* b = FindButton(name))
+    for (const std::string& k : b->keys) keys.emplace_back(SDL_GetScancodeName(SDL_GetScancodeFromName(k.c_str())));
+  return keys;
+}
+
+std::vector<GamepadControl> Input::ButtonGamepadControls(std::string_view name) {
+  const ButtonState* b = FindButton(name);
+  return b ? b->pads : std::vector<GamepadControl>{};
+}
+
 bool Input::GetButton(std::string_view name) {
   const ButtonState* b = FindButton(name);
   return b && b->is;

@@ -57,6 +57,9 @@ class Input {
   /// While `name` is held it is also a touch at `screenFraction` (from the bottom left).
   static void SetButtonTouch(std::string name, Vector2 screenFraction, int fingerId);
   static bool IsButtonName(std::string_view name);
+  /// The keys bound to `name` by their scancode names ("Right", "D"), in binding order.
+  static std::vector<std::string> ButtonKeys(std::string_view name);
+  static std::vector<GamepadControl> ButtonGamepadControls(std::string_view name);
   static bool GetButton(std::string_view name);
   static bool GetButtonDown(std::string_view name);
   static bool GetButtonUp(std::string_view name);

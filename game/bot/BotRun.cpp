@@ -12,8 +12,11 @@
 #include "game/bot/TrackAutopilot.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/common/GameFlow.h"
+#include "game/hud/TrackHUDWindow.h"
 #include "game/profile/Player.h"
 #include "game/race/TrackController.h"
+#include "game/race/hints/HintController.h"
+#include "game/race/hints/TutorialController.h"
 #include "game/vehicle/PlayerController.h"
 
 namespace game {
@@ -82,7 +85,28 @@ void BotRun::Install() {
     } else
       engine::Log::Error("--bot-flips: expected back, forward, goals or goal1..goal3, got \"" + flips + "\"");
   }
+  // The bot answers the respawn offer as a player would: free when it may, else with
+  // coins when it can pay, else a restart.
+  TrackHUDWindow::openCheckpointWindow = [](const TrackRespawnOffer& offer,
+                                            std::function<void(ETrackRespawnType)> choose) {
+    Player* player = Player::Current();
+    if (offer.forFree) return choose(ETrackRespawnType::FREE);
+    if (offer.forCoins && player) {
+      player->SpendSoftCurrency(player->GetRespawnPrice(), true);
+      return choose(ETrackRespawnType::COINS);
+    }
+    choose(ETrackRespawnType::NONE);
+  };
   engine::DontDestroyOnLoad(go);
+}
+
+// What a player taps: a hint card once it can be dismissed, a pedal pointer.
+void BotRun::ActAsPlayer() {
+  if (TrackHUDWindow::IsVisible())
+    if (TrackHUDWindow* hud = TrackHUDWindow::instance();
+        hud && hud->hintController && hud->hintController->IsVisibled() && hud->hintController->IsCanHidingHint())
+      hud->OnHideTrackHintClicked();
+  if (TutorialController::IsShowingHint()) TutorialController::HideHint(TutorialController::instance->CurrentHint());
 }
 
 void BotRun::Update() {
@@ -105,6 +129,7 @@ void BotRun::Update() {
     if (const Player* player = Player::Current()) earnedAtStart_ = player->Stats().earnCoins;
   if (autopilot_ && TrackController::PlayerCar() && autopilot_->Car() != TrackController::PlayerCar())
     autopilot_->Drive(TrackController::PlayerCar());
+  ActAsPlayer();
   if (wallAtStart_ < 0.0 && TrackController::IsTrackStarted()) wallAtStart_ = WallSeconds();
   if (TrackController::IsTrackFinished()) return Finish(true);
   raceSeconds_ += engine::Time::unscaledDeltaTime();

@@ -44,6 +44,7 @@ class BotRun : public engine::Component {
  private:
   void Finish(bool finished);
   bool LeftTheRace();
+  void ActAsPlayer();
 
   TrackAutopilot* autopilot_ = nullptr;
   bool vehicleApplied_ = false;

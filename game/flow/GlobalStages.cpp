@@ -15,6 +15,7 @@
 #include "game/flow/LoadingScenesController.h"
 #include "game/flow/LobbyController.h"
 #include "game/flow/TrailerController.h"
+#include "game/hud/TrackHUDWindow.h"
 #include "game/menus/LoadingWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/GlobalTutorialController.h"
@@ -181,8 +182,9 @@ void GlobalStageTrackBase::OnStageActivating() {
 
 void GlobalStageTrackBase::OnStageActivated() { CreateTrack(); }
 
-// The track HUD is shown here as well once it exists.
+// Before the first reset, so the HUD answers it.
 void GlobalStageTrackBase::OnTrackCreated() {
+  TrackHUDWindow::ShowWindow();
   TrackController::PlayAmbient();
   logger.Info("Track created");
 }
@@ -190,6 +192,7 @@ void GlobalStageTrackBase::OnTrackCreated() {
 void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
   TrackController::StopAmbient();
   MessageWindow::DestroyWindow();
+  TrackHUDWindow::DestroyWindow();
 }
 
 void GlobalStageTrackBase::OnStageDeactivated() {

@@ -99,6 +99,14 @@ void SwitchImageItem::Fields(engine::FieldVisitor& v) {
   SimpleImageItem::Fields(v);
   v("activeIcon", activeIcon);
   v("inactiveIcon", inactiveIcon);
+  v("activeRegion", activeRegion);
+  v("inactiveRegion", inactiveRegion);
+}
+
+void SheetSprite::ApplyTo(engine::Image* image) const {
+  if (!image) return;
+  image->spritePath = sprite;
+  image->spriteRegion = region;
 }
 
 void CheckboxButton::Fields(engine::FieldVisitor& v) {

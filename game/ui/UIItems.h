@@ -99,11 +99,25 @@ class CurrencyPanelButton : public TextPanel {
   void ToStore() { onOpenStore.Raise(); }
 };
 
+/// A picture for an Image: an image resource, or a named region of a sprite sheet.
+struct SheetSprite {
+  engine::ResourcePath sprite;
+  std::string region;
+  void Fields(engine::FieldVisitor& v) {
+    v("sprite", sprite);
+    v("region", region);
+  }
+  bool empty() const { return sprite.empty(); }
+  /// Puts the picture on `image` (an empty one clears it).
+  void ApplyTo(engine::Image* image) const;
+};
+
 class SimpleImageItem : public AbstractUIItem {
  public:
   engine::Image* img = nullptr;
   void Fields(engine::FieldVisitor& v) override;
   void SetImage(const std::string& spritePath);
+  void SetImage(const SheetSprite& sprite) { sprite.ApplyTo(img); }
   void SetMaterial(engine::Material* material);
 };
 
@@ -111,8 +125,13 @@ class SwitchImageItem : public SimpleImageItem {
  public:
   engine::ResourcePath activeIcon;
   engine::ResourcePath inactiveIcon;
+  /// Regions of a sprite sheet: when set, the icon path is the sheet.
+  std::string activeRegion;
+  std::string inactiveRegion;
   void Fields(engine::FieldVisitor& v) override;
-  void SetActive(bool isActive) { SetImage(isActive ? activeIcon.path : inactiveIcon.path); }
+  void SetActive(bool isActive) {
+    SetImage(SheetSprite{isActive ? activeIcon : inactiveIcon, isActive ? activeRegion : inactiveRegion});
+  }
 };
 
 class CheckboxButton : public engine::Component {

@@ -190,9 +190,11 @@ TEST_F(HintPanelTest, ATapOnlyDismissesTheHintOnceItsLockHasPassed) {
   Run(0.7);
   EXPECT_TRUE(panel->IsCanHidingHint());
   events.clear();
-  panel->HideTrackHint();
-  panel->HideTrackHint();  // a second tap during the fade-out
-  Run(0.5);
+  // Taps on every frame of the fade-out neither restart nor prolong it.
+  for (int i = 0; i < 25; ++i) {
+    panel->HideTrackHint();
+    Run(0.02);
+  }
   EXPECT_TRUE(panel->IsVisibled());
   EXPECT_LT(Alpha(), 1.f);
   Run(0.6);
@@ -202,7 +204,7 @@ TEST_F(HintPanelTest, ATapOnlyDismissesTheHintOnceItsLockHasPassed) {
   EXPECT_EQ(events, (std::vector<std::string>{"Track hint was hide Type=PORTAL"}));
 }
 
-TEST_F(HintPanelTest, HidingAStartHintStartsTheCountdownAndTheUnlockCarriesToTheNextHint) {
+TEST_F(HintPanelTest, HidingAStartHintStartsTheCountdownAndTheNextHintIsLockedAgain) {
   panel->ShowTrackHin(ETrackHint::DRIVING, true);
   Run(3.0);
   ASSERT_TRUE(panel->IsCanHidingHint());
@@ -210,9 +212,15 @@ TEST_F(HintPanelTest, HidingAStartHintStartsTheCountdownAndTheUnlockCarriesToThe
   Run(1.1);
   EXPECT_EQ(race.hiddenStartHints, 1);
   EXPECT_EQ(race.hiddenHints, 0);
-  // The next hint: a tap during its fade-in still counts, as the lock was lifted before.
+  // The next hint: a tap during its fade-in must not dismiss it before it was seen.
   panel->ShowTrackHin(ETrackHint::SAW, false);
+  EXPECT_FALSE(panel->IsCanHidingHint());
   Run(0.7);
+  panel->HideTrackHint();
+  Run(1.1);
+  EXPECT_TRUE(panel->IsVisibled());
+  EXPECT_EQ(race.hiddenHints, 0);
+  Run(3.0);
   panel->HideTrackHint();
   Run(1.1);
   EXPECT_FALSE(panel->IsVisibled());

@@ -28,7 +28,7 @@
 #include "game/common/GlobalConstantsController.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/race/TrackController.h"
-#include "game/race/hud/TrackMessages.h"
+#include "game/hud/TrackMessages.h"
 #include "game/ui/LocalizedText.h"
 #include "game/vehicle/TrackCameraController.h"
 

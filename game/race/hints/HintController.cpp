@@ -60,6 +60,9 @@ void HintController::StopAnimation() {
 
 void HintController::ShowTrackHin(ETrackHint hint, bool startHint) {
   StopAnimation();
+  // Locked from the first frame: a tap meant for the last hint must not dismiss this one unseen.
+  isCanHidingHint = false;
+  isHiding = false;
   isStartHint = startHint;
   trackHint = hint;
   SetAlpha(0.f);
@@ -90,13 +93,18 @@ void HintController::HideTrackHint() {
 }
 
 void HintController::HideTrackHintWithoutChecking() {
-  // A second tap restarts the fade-out, so the race is told only once.
+  // Taps during the fade-out change nothing: restarting it at each tap would keep the
+  // card up for as long as the player taps, and the race is told only once.
+  if (isHiding) return;
+  isHiding = true;
+  isCanHidingHint = false;
   StopAnimation();
   animation = StartRoutine(HideRoutine());
 }
 
 void HintController::HideTrackHintImmediately() {
   StopAnimation();
+  isHiding = false;
   SetAlpha(0.f);
   if (hintGroup) hintGroup->SetActive(false);
 }
@@ -116,8 +124,6 @@ engine::Routine HintController::Fade(float from, float to) {
 engine::Routine HintController::ShowRoutine() {
   co_await engine::WaitRealtime(showAnimDelay);
   co_await Fade(0.f, 1.f);
-  // Only cleared here: a tap during this fade-in still counts when the last hint had unlocked it.
-  isCanHidingHint = false;
   co_await engine::WaitRealtime(GlobalConstantsController::Constants().TrackHintHidingDelay);
   isCanHidingHint = true;
 }
@@ -125,6 +131,7 @@ engine::Routine HintController::ShowRoutine() {
 engine::Routine HintController::HideRoutine() {
   co_await Fade(1.f, 0.f);
   animation = {};
+  isHiding = false;
   Player::onAnalyticsEvent.Raise("Track hint was hide", {{"Type", ToString(trackHint)}});
   if (isStartHint) TrackRace::HideStartTrackHint();
   else TrackRace::HideTrackHint();

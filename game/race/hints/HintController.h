@@ -60,6 +60,7 @@ class HintController : public engine::Component {
   engine::Routine Fade(float from, float to);
 
   bool isCanHidingHint = false;
+  bool isHiding = false;
   bool isStartHint = false;
   ETrackHint trackHint = ETrackHint::NONE;
   engine::RoutineHandle animation;

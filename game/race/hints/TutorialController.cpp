@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "game/common/GameFlow.h"
 #include "game/race/goals/TrackRace.h"
@@ -25,6 +26,19 @@ void TutorialController::OnDestroy() {
 }
 
 void TutorialController::OnDisable() { ReleaseDrivingLock(); }
+
+// The race is paused under a pointer, so the pedals read nothing: the pointer itself
+// listens for a finger (or a held key's touch) on the half it points at.
+void TutorialController::Update() {
+  if (!isShowingHint || lockedDriving) return;
+  const bool right = currentHint == ETutorialHint::GAS_CONTROL || currentHint == ETutorialHint::TURN_BACK_CONTROL;
+  const float middle = static_cast<float>(engine::Screen::width()) * 0.5f;
+  for (const engine::Touch& t : engine::Input::touches())
+    if ((t.position.x >= middle) == right) {
+      HideTutorialHint(currentHint);
+      return;
+    }
+}
 
 bool TutorialController::ShowHint(ETutorialHint hint) { return instance && instance->ShowTutorialHint(hint); }
 

@@ -1,7 +1,8 @@
 // The pedal-hint overlay of a track: points at one pedal at a time, pausing the race
-// until the hint is hidden; each hint shows once until the tutorial counts as completed
-// (state in GlobalTutorialController). Driving control is locked for HINT_DELAY seconds
-// of unscaled time after a hint appears. Class-wide `instance`; main thread.
+// until the hint is hidden (a touch on the half it points at hides it); each hint shows
+// once until the tutorial counts as completed (state in GlobalTutorialController).
+// Driving control is locked for HINT_DELAY seconds of unscaled time after a hint
+// appears. Class-wide `instance`; main thread.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -28,6 +29,7 @@ class TutorialController : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
   void OnDisable() override;
+  void Update() override;
 
   /// Forward to the instance; false / nothing without one.
   static bool ShowHint(ETutorialHint hint);

@@ -1,4 +1,4 @@
-#include "game/race/hud/TrackMessages.h"
+#include "game/hud/TrackMessages.h"
 
 #include <algorithm>
 #include <cmath>
