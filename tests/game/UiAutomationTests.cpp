@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/Automation.h"
@@ -62,8 +64,9 @@ const char* kMessageTemplate = R"({"name": "MessageWindow", "components": [
 class UiAutomationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ridgeline-uiautomation-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // The process id keeps runs of other checkouts at the same time out of this folder.
+    dir_ = fs::temp_directory_path() / ("ridgeline-uiautomation-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Prefabs/UI");
     std::ofstream(dir_ / "Prefabs/UI/MessageWindow.prefab") << kMessageTemplate;
