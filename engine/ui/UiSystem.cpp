@@ -97,6 +97,16 @@ UiSystem& UiSystem::Install(Engine& engine) {
   ui->hooks_.push_back(engine.AddHook(FrameSlot::PreRender, [ui] { ui->LayoutAll(); }));
   ui->renderer_ = &renderer;
   ui->overlay_ = renderer.AddOverlay(kOverlayOrder, [ui](RenderQueue& q) { ui->Draw(q); });
+  // What the last frame drew, for scripts that count a screen's draw calls.
+  Automation::RegisterDump("render", [] {
+    UiSystem* current = Find();
+    const RenderStats& r = Renderer::Current().stats();
+    nlohmann::json out = {{"drawCalls", r.drawCalls},     {"overlayDrawCalls", r.overlayDrawCalls},
+                          {"sprites", r.sprites},         {"triangles", r.triangles}};
+    out["uiGraphics"] = current ? current->stats().graphics : 0;
+    out["uiBatches"] = current ? current->stats().batches : 0;
+    return out;
+  });
   Automation::SetTapHandler([](const std::string& path) -> std::optional<std::string> {
     UiSystem* current = Find();
     if (!current) return "tap " + path + ": there is no UI (no canvas was ever enabled)";

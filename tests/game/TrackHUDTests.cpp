@@ -16,7 +16,11 @@
 #include "game/hud/TrackHUDDump.h"
 #include "game/hud/TrackHUDItems.h"
 #include "game/hud/TrackHUDWindow.h"
+#include "game/catalog/LocalizedAssets.h"
 #include "game/hud/TrackMessages.h"
+#include "game/profile/GlobalSettingsController.h"
+#include "game/race/hints/HintController.h"
+#include "engine/ui/Canvas.h"
 #include "game/vehicle/TrackCameraController.h"
 #include "game/ui/MessageWindow.h"
 #include "game/ui/WindowsManager.h"
@@ -305,6 +309,48 @@ TEST_F(TrackHUDTest, TheBackKeyAsksBeforeQuittingAndHidingStopsListening) {
   hud->HideNow();
   Car()->onGasPressed.Raise(true);
   EXPECT_EQ(Hud()["gas"]["pressed"], false) << "a hidden HUD hears nothing";
+}
+
+// Every text under `root` that is shown fits its rect: unwrapped ones on one line,
+// wrapped ones in their height.
+int ExpectShownTextsFit(engine::GameObject* root, const std::string& where) {
+  engine::Canvas::ForceUpdateCanvases();
+  int checked = 0;
+  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>()) {
+    if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
+    ++checked;
+    const engine::Rect r = t->rectTransform()->rect();
+    t->Build(1.f, t->wrap ? r.width : 0.f);
+    EXPECT_LE(t->blockSize().x, r.width + 0.5f) << where << ": \"" << t->text << "\" is too wide";
+    EXPECT_LE(t->blockSize().y, r.height + 0.5f) << where << ": \"" << t->text << "\" is too tall";
+  }
+  return checked;
+}
+
+TEST_F(TrackHUDTest, EveryHintCardAndCaptionFitsInEveryLanguage) {
+  game::LocalizedAssets::Load();
+  game::TrackHintsAssets::Load();
+  RaceAndStart(101);
+  for (int language = 0; language < 6; ++language) {
+    game::GlobalSettingsController::Current().Language.ChangeValue(static_cast<game::ELanguage>(language));
+    const std::string lang = "language " + std::to_string(language);
+    for (game::DriveHUDControl* c : {hud->gasControl, hud->brakeControl, hud->turnForwardControl, hud->turnBackControl}) {
+      c->gameObject()->SetActive(true);
+      c->Setup(true);
+      EXPECT_NE(c->title->text.find('\n'), std::string::npos) << "the caption names the keys: " << c->title->text;
+    }
+    ExpectShownTextsFit(hud->gameObject(), lang + " race");
+    for (int kind = 1; kind <= 9; ++kind) {
+      hud->hintController->ShowTrackHin(static_cast<game::ETrackHint>(kind), false);
+      Steps(1);
+      // Title, description and the tap line at least; the catalogue's kinds add a short line.
+      EXPECT_GE(ExpectShownTextsFit(hud->hintController->gameObject(), lang + " hint " + std::to_string(kind)), 3);
+      hud->hintController->HideTrackHintImmediately();
+    }
+  }
+  game::GlobalSettingsController::Current().Language.ChangeValue(game::ELanguage::ENGLISH);
+  game::TrackHintsAssets::Unload();
+  game::LocalizedAssets::Unload();
 }
 
 }  // namespace
