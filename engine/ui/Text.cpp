@@ -226,44 +226,50 @@ void Text::PlaceGlyphs() {
   atlasPageIndex_ = atlas.Place(*font, fontId, distinct, atlasPageIndex_);
   rasterCount_ += atlas.rasterCount() - rastersBefore;
   atlasPage_ = atlas.page(atlasPageIndex_);
-  if (!atlasPage_) return;
+  if (!atlasPage_) {
+    // Glyphs too big for one page: the text still shows, from a texture of its own.
+    Rasterise();
+    return;
+  }
+  for (size_t i = 0; i < lines_.size(); ++i) LayLine(atlas, *font, fontId, i);
+}
+
+void Text::LayLine(GlyphAtlas& atlas, Font& font, int fontId, size_t i) {
   // Pen positions as the line renderer places glyphs: advances (and kerning where it
   // kerns) from where the leftmost ink or the first pen stands; the block clips as the
   // own texture would.
   const int width = BlockPixelWidth(), height = BlockPixelHeight();
   const float align = AnchorAlignment(alignment, 0);
   constexpr float kTexel = 1.f / static_cast<float>(GlyphAtlas::kPageSize);
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    DecodeUtf8(lines_[i], codePoints_);
-    int pen = 0, lineLeft = 0;
-    std::vector<int> pens(codePoints_.size());
-    for (size_t k = 0; k < codePoints_.size(); ++k) {
-      if (k > 0) pen += font->Kerning(codePoints_[k - 1], codePoints_[k]);
-      const GlyphAtlas::Glyph& g = atlas.GetGlyph(*font, fontId, codePoints_[k]);
-      pens[k] = pen;
-      lineLeft = std::min(lineLeft, pen + g.minX);
-      pen += g.advance;
+  DecodeUtf8(lines_[i], codePoints_);
+  int pen = 0, lineLeft = 0;
+  pens_.resize(codePoints_.size());
+  for (size_t k = 0; k < codePoints_.size(); ++k) {
+    if (k > 0) pen += font.Kerning(codePoints_[k - 1], codePoints_[k]);
+    const GlyphAtlas::Glyph& g = atlas.GetGlyph(font, fontId, codePoints_[k]);
+    pens_[k] = pen;
+    lineLeft = std::min(lineLeft, pen + g.minX);
+    pen += g.advance;
+  }
+  const int x0 = static_cast<int>(std::lround(static_cast<float>(width - lineWidths_[i]) * align)) - lineLeft;
+  const int y0 = static_cast<int>(i) * lineStep_;
+  for (size_t k = 0; k < codePoints_.size(); ++k) {
+    const GlyphAtlas::Glyph& g = atlas.GetGlyph(font, fontId, codePoints_[k]);
+    const GlyphAtlas::Slot* slot = atlas.FindSlot(atlasPageIndex_, fontId, codePoints_[k]);
+    if (!slot || g.width <= 0) continue;
+    // Texel rectangle, cut to the block: rows from the page's bottom, the glyph's top last.
+    int left = x0 + pens_[k] + g.left, top = y0 + g.top;
+    int sx0 = slot->x, sx1 = slot->x + g.width, sy0 = slot->y, sy1 = slot->y + g.height;
+    if (left < 0) {
+      sx0 -= left;
+      left = 0;
     }
-    const int x0 = static_cast<int>(std::lround(static_cast<float>(width - lineWidths_[i]) * align)) - lineLeft;
-    const int y0 = static_cast<int>(i) * lineStep_;
-    for (size_t k = 0; k < codePoints_.size(); ++k) {
-      const GlyphAtlas::Glyph& g = atlas.GetGlyph(*font, fontId, codePoints_[k]);
-      const GlyphAtlas::Slot* slot = atlas.FindSlot(atlasPageIndex_, fontId, codePoints_[k]);
-      if (!slot || g.width <= 0) continue;
-      // Texel rectangle, cut to the block: rows from the page's bottom, the glyph's top last.
-      int left = x0 + pens[k] + g.left, top = y0 + g.top;
-      int sx0 = slot->x, sx1 = slot->x + g.width, sy0 = slot->y, sy1 = slot->y + g.height;
-      if (left < 0) {
-        sx0 -= left;
-        left = 0;
-      }
-      sx1 -= std::max(0, left + (sx1 - sx0) - width);
-      sy0 += std::max(0, top + g.height - height);
-      if (sx1 <= sx0 || sy1 <= sy0) continue;
-      quads_.push_back({static_cast<float>(left), static_cast<float>(top), static_cast<float>(sx1 - sx0),
-                        static_cast<float>(sy1 - sy0), {static_cast<float>(sx0) * kTexel, static_cast<float>(sy0) * kTexel},
-                        {static_cast<float>(sx1) * kTexel, static_cast<float>(sy1) * kTexel}});
-    }
+    sx1 -= std::max(0, left + (sx1 - sx0) - width);
+    sy0 += std::max(0, top + g.height - height);
+    if (sx1 <= sx0 || sy1 <= sy0) continue;
+    quads_.push_back({static_cast<float>(left), static_cast<float>(top), static_cast<float>(sx1 - sx0),
+                      static_cast<float>(sy1 - sy0), {static_cast<float>(sx0) * kTexel, static_cast<float>(sy0) * kTexel},
+                      {static_cast<float>(sx1) * kTexel, static_cast<float>(sy1) * kTexel}});
   }
 }
 
@@ -279,16 +285,18 @@ void Text::AddGlyphQuads(UiMesh& mesh, float pixelScale) const {
                  {x + (q.x + q.width) / pixelScale, top - q.y / pixelScale}, q.uvLo, q.uvHi, color);
 }
 
-const Texture* Text::mainTexture() { return glyphAtlas ? atlasPage_ : texture_.get(); }
+const Texture* Text::mainTexture() { return glyphAtlas && atlasPage_ ? atlasPage_ : texture_.get(); }
 
 void Text::PopulateMesh(UiMesh& mesh, float pixelScale) {
   Build(pixelScale, WrapWidth());
-  if (glyphAtlas) {
-    if (rasterDirty_ || atlasSerial_ != GlyphAtlas::Current().serial()) PlaceGlyphs();
-    if (atlasPage_ && !lines_.empty()) AddGlyphQuads(mesh, pixelScale);
+  if (glyphAtlas && (rasterDirty_ || atlasSerial_ != GlyphAtlas::Current().serial()))
+    PlaceGlyphs();
+  else if (!glyphAtlas && rasterDirty_)
+    Rasterise();
+  if (glyphAtlas && atlasPage_) {
+    if (!lines_.empty()) AddGlyphQuads(mesh, pixelScale);
     return;
   }
-  if (rasterDirty_) Rasterise();
   if (!texture_ || lines_.empty()) return;
   const Rect r = rectTransform()->rect();
   const Vector2 size{static_cast<float>(texture_->width()) / pixelScale, static_cast<float>(texture_->height()) / pixelScale};

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Font;
+class GlyphAtlas;
 
 class Text : public Graphic, public ILayoutElement {
  public:
@@ -62,6 +63,8 @@ class Text : public Graphic, public ILayoutElement {
   void Rasterise();
   /// Lays the glyph quads out on an atlas page, adding the glyphs it lacks.
   void PlaceGlyphs();
+  /// The glyph quads of line `i`.
+  void LayLine(GlyphAtlas& atlas, Font& font, int fontId, size_t i);
   void AddGlyphQuads(UiMesh& mesh, float pixelScale) const;
   /// The laid-out block in screen pixels, as the own texture is sized.
   int BlockPixelWidth() const;
@@ -98,6 +101,7 @@ class Text : public Graphic, public ILayoutElement {
   };
   std::vector<GlyphQuad> quads_;
   std::vector<char32_t> codePoints_;
+  std::vector<int> pens_;
   const Texture* atlasPage_ = nullptr;
   int atlasPageIndex_ = -1;
   uint64_t atlasSerial_ = 0;  ///< the atlas the quads were placed in

@@ -247,6 +247,21 @@ TEST_F(UiGlyphAtlasTest, AFullPageGivesWayToANewOneWithoutRasterisingAgain) {
   ExpectSamePicture(own, texts.back());
 }
 
+TEST_F(UiGlyphAtlasTest, GlyphsTooBigForAPageDrawFromTheTextsOwnTexture) {
+  Text* huge = MakeText(canvas_->gameObject(), "W", true, {2000, 2000});
+  huge->fontSize = 1500;  // a glyph wider than a page
+  Frames();
+  ASSERT_NE(huge->mainTexture(), nullptr);
+  for (int i = 0; i < GlyphAtlas::Current().pageCount(); ++i) EXPECT_NE(huge->mainTexture(), GlyphAtlas::Current().page(i));
+  UiMesh mesh;
+  huge->PopulateMesh(mesh, 1.f);
+  EXPECT_EQ(mesh.vertices.size(), 4u);
+  // Further frames do not try the atlas again.
+  const int rasters = huge->rasterCount();
+  Frames(3);
+  EXPECT_EQ(huge->rasterCount(), rasters);
+}
+
 // Under a real GL context: the atlas text's ink against the own-texture text's.
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
