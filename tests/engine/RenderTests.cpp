@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/PixelTestWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -775,11 +776,7 @@ TEST_F(RenderParticleTest, TheSameSeedRepeatsARunAndAnotherSeedDoesNot) {
 // Pixels drawn by the GL backend, in a hidden 256×256 window. Camera size 2: 64 pixels per
 // unit, world (0, 0) at pixel (128, 128).
 
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wl && *wl);
-}
+using pixel_test::HasDisplay;
 
 struct Probe {
   const char* what;
@@ -853,23 +850,7 @@ class RenderPixelTest : public testing::Test {
     mesh("Shadow", 0.5f, -1.5f, {0.f, 0.f, 0.f, 1.f})->SetMaterial(&shadowMaterial_);
   }
 
-  // One hidden window for the whole run, never closed: closing it unloads the GL driver,
-  // whose leftover allocations the leak checker then can neither name nor suppress.
-  static Window* SharedWindow() {
-    static Window* window = [] {
-      auto* w = new Window;
-      WindowSettings settings;
-      settings.width = settings.height = 256;
-      settings.hidden = true;
-      if (auto error = w->Open(settings)) {
-        Log::Warning("RenderPixelTest: " + *error);
-        delete w;
-        return static_cast<Window*>(nullptr);
-      }
-      return w;
-    }();
-    return window;
-  }
+  static Window* SharedWindow() { return pixel_test::SharedWindow(); }
 
   Window* window_ = nullptr;
   std::unique_ptr<Engine> engine_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/PixelTestWindow.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -641,27 +642,13 @@ TEST_F(UiTest, EqualStatesBatchUnlessSomethingElseOverlapsBetween) {
 }
 
 // Under a real GL context: the panel and button colours where they should be.
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wl && *wl);
-}
+using pixel_test::HasDisplay;
 
 TEST(RenderPixelUi, PanelAndButtonColoursAndViewportClipping) {
   if (!HasDisplay()) GTEST_SKIP() << "no display (the test command runs these under xvfb-run)";
   const std::string previousRoot = Resources::Root();
   ASSERT_TRUE(Resources::SetRoot(RIDGELINE_RESOURCES));
-  static Window* window = [] {
-    auto* w = new Window;
-    WindowSettings settings;
-    settings.width = settings.height = 256;
-    settings.hidden = true;
-    if (w->Open(settings)) {
-      delete w;
-      return static_cast<Window*>(nullptr);
-    }
-    return w;
-  }();
+  Window* window = pixel_test::SharedWindow();
   if (!window) GTEST_SKIP() << "no GL 3.3 window could be opened";
   Screen::SetSize(256, 256);
   {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/game/MessageWindowTemplate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -20,25 +21,7 @@ using game::MessageWindow;
 
 namespace {
 
-const char* kTemplate = R"({"name": "MessageWindow", "components": [
-    {"type": "RectTransform"}, {"type": "Canvas"},
-    {"type": "MessageWindow", "fields": {"priority": 50, "type": 1, "closeIfEscape": true, "closeIfOutsideClick": true,
-      "playOpeningClosingSound": false, "container": "container", "windowBackgroundObjects": ["Backdrop"],
-      "titleLabel": "container/Title", "descriptionLabel": "container/Description",
-      "okButton": "container/Ok", "yesButton": "container/Yes", "noButton": "container/No", "closeButton": "container/Close",
-      "okButtonLabel": "container/Ok/Label", "yesButtonLabel": "container/Yes/Label", "noButtonLabel": "container/No/Label"}}],
-  "children": [
-    {"name": "Backdrop", "components": [{"type": "RectTransform"}]},
-    {"name": "container", "components": [{"type": "RectTransform"}], "children": [
-      {"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-      {"name": "Description", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-      {"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
-       "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-      {"name": "Yes", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
-       "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-      {"name": "No", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
-       "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-      {"name": "Close", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}]})";
+
 
 class MessageWindowTest : public ::testing::Test {
  protected:
@@ -47,7 +30,7 @@ class MessageWindowTest : public ::testing::Test {
            ("ridgeline-message-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Prefabs/UI");
-    std::ofstream(dir_ / "Prefabs/UI/MessageWindow.prefab") << kTemplate;
+    std::ofstream(dir_ / "Prefabs/UI/MessageWindow.prefab") << kMessageWindowTemplate;
     engine::Resources::SetRoot(dir_);
     engine::Input::Reset();
     engine_ = std::make_unique<engine::Engine>();

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/game/MessageWindowTemplate.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
@@ -40,24 +41,7 @@ std::string WindowTemplate(const char* cls, int priority, int type) {
     "children": [{"name": "container", "components": [{"type": "RectTransform"}]}]})";
 }
 
-const char* kMessageTemplate = R"({"name": "MessageWindow", "components": [
-    {"type": "RectTransform"}, {"type": "Canvas"},
-    {"type": "MessageWindow", "fields": {"priority": 50, "type": 1, "closeIfEscape": true,
-      "playOpeningClosingSound": false, "container": "container",
-      "titleLabel": "container/Title", "descriptionLabel": "container/Description",
-      "okButton": "container/Ok", "yesButton": "container/Yes", "noButton": "container/No", "closeButton": "container/Close",
-      "okButtonLabel": "container/Ok/Label", "yesButtonLabel": "container/Yes/Label", "noButtonLabel": "container/No/Label"}}],
-  "children": [
-    {"name": "container", "components": [{"type": "RectTransform"}], "children": [
-      {"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-      {"name": "Description", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-      {"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
-       "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-      {"name": "Yes", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
-       "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-      {"name": "No", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
-       "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-      {"name": "Close", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}]})";
+
 
 // An engine with the window templates in a folder of their own; the manager comes with
 // `withManager` (UI/Windows is its window group).
@@ -69,7 +53,7 @@ class UiAutomationTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Prefabs/UI");
-    std::ofstream(dir_ / "Prefabs/UI/MessageWindow.prefab") << kMessageTemplate;
+    std::ofstream(dir_ / "Prefabs/UI/MessageWindow.prefab") << kMessageWindowTemplate;
     std::ofstream(dir_ / "Prefabs/UI/UaBoardWindow.prefab") << WindowTemplate("UaBoardWindow", 1, 0);
     std::ofstream(dir_ / "Prefabs/UI/UaCheatWindow.prefab") << WindowTemplate("UaCheatWindow", 900, 2);
     engine::Resources::SetRoot(dir_);
