@@ -103,7 +103,7 @@ const std::map<std::string, Automation::Validator, std::less<>>& BuiltIns() {
            return "FINGER must be a whole number 0..99, got '" + a[3] + "'";
          return std::nullopt;
        }},
-      {"tap", [](const Args& a) { return Count(a, 1, 1, "tap PATH"); }},
+      {"tap", [](const Args& a) { return Count(a, 1, 1, "tap NAME|PATH"); }},
       {"screenshot", [](const Args& a) -> std::optional<std::string> {
          if (auto e = Count(a, 1, 1, "screenshot FILE.png")) return e;
          if (!a[0].ends_with(".png")) return "screenshot file must end in .png, got '" + a[0] + "'";

@@ -54,7 +54,8 @@ class Automation {
 
   static void RegisterCommand(std::string name, Validator validate, Handler handler);
   static void RegisterDump(std::string what, std::function<nlohmann::json()> dump);
-  /// Presses and releases the UI object at PATH; returns an error text when there is none.
+  /// Presses and releases the UI object at PATH (or the one active object of that NAME);
+  /// returns an error text when there is none.
   static void SetTapHandler(std::function<std::optional<std::string>(const std::string& path)> tap);
   static void SetScreenshotHandler(std::function<std::optional<std::string>(const std::string& file)> shot);
 

@@ -120,10 +120,10 @@ void TrackHUDWindow::OnShow() {
     OnSoftCurrencyChanged(player->SoftCurrency());
     OnCollectableObjectChanged(player->CollectableObject());
   }
-  if (isGeneratedTrack) OnGenTrackGoalsChanged();
   SetShown(recordTimeGroup, isSimpleTrack && isNeedTrackRecordTimePanel);
   SetShown(timeGroup, isSimpleTrack);
   SetShown(vehicleDistanceController, isSimpleTrack);
+  // The counter shows itself while a goal is in progress (generated track only).
   SetShown(genTrackGoalGroup, false);
   if (isGeneratedTrack) OnGenTrackGoalsChanged();
   SetShown(collectablesGroup, TrackController::HasCollectables());
