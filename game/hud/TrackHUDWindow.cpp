@@ -558,9 +558,27 @@ void TrackHUDWindow::OpenWinWindow() {
   const TrackEntity* track = GameFlow::CurrentTrack();
   if (!track || !TrackAssets::GetTrackEntity(track->Id)) return;
   onShowingWinWindow.Raise();
-  // The win windows come with the results screens; until then the line says which one.
+  // The win windows come with the results screens; until then the line says which one,
+  // and a dialog with the run's time leads on to the next track, so the finish is never a
+  // dead end behind the darkened screen.
   Say(std::string("win window ") +
       (TrackAssets::IsTutorialPackTrack(track->Id) ? "TrackTutorialWinWindow" : "TrackWinWindow"));
+  std::string times = UIUtils::GetText("Glossary/Time");
+  times.append(": ").append(UIUtils::TrackTimeToString(TrackController::GetTrackTime()));
+  if (const Player* player = Player::Current())
+    if (const TrackData* data = player->GetTrackData(track->Id); data && data->passingTime != kNoPassingTime)
+      times.append("\n")
+          .append(UIUtils::GetText("Glossary/BestTime"))
+          .append(": ")
+          .append(UIUtils::TrackTimeToString(std::chrono::milliseconds(data->passingTime)));
+  const int trackId = track->Id;
+  MessageWindow::ShowWindow(ToUpperInvariant(UIUtils::GetText("UI/TrackTutorialWinWindow/Title")), times,
+                            ToUpperInvariant(UIUtils::GetText("Glossary/Continue")), [trackId] {
+                              IGameFlow* flow = GameFlow::Current();
+                              if (!flow) return;
+                              if (TrackAssets::GetNextTrackId(trackId) != 0) flow->LoadNextTrack(trackId);
+                              else flow->LoadLobbyMenu(LobbySubWindow::Main);
+                            });
 }
 
 void TrackHUDWindow::OnPlayerDead() {

@@ -264,6 +264,8 @@ TEST_F(TrackHUDTest, TheFinishWaitsForTheMessagesThenDarkensAndNamesTheWinWindow
   EXPECT_FALSE(hud->messagesController->HasMessages());
   EXPECT_NEAR(Hud()["darkScreen"].get<float>(), hud->darkenScreenTrackFinishedAlpha, 1e-3);
   EXPECT_NE(std::find(raceLines.begin(), raceLines.end(), "win window TrackTutorialWinWindow"), raceLines.end());
+  // Until the win windows exist a dialog with the run's time leads on: never a dead end.
+  EXPECT_TRUE(game::MessageWindow::IsVisible());
 }
 
 TEST_F(TrackHUDTest, ADeathWithNothingToOfferRestartsWithoutAWindow) {
