@@ -292,16 +292,25 @@ void TrackHUDWindow::UpdateTrackTimer(bool forcibly) {
 
 void TrackHUDWindow::UpdateTrackRecordTime() {
   if (!isNeedTrackRecordTimePanel) return;
-  const TrackEntity* track = GameFlow::CurrentTrack();
-  const Player* player = Player::Current();
-  const TrackData* data = track && player ? player->GetTrackData(track->Id) : nullptr;
+  const TrackData* data = CurrentTrackData();
   edgeTrackStarTime = std::chrono::milliseconds(data ? data->passingTime : kNoPassingTime);
   if (trackRecordTimeLabel) trackRecordTimeLabel->text = UIUtils::TrackTimeToString(edgeTrackStarTime);
 }
 
-void TrackHUDWindow::ResetTrackTimer() {
+// The profile's record of the track being raced; null before its first finish.
+const TrackData* TrackHUDWindow::CurrentTrackData() {
+  const TrackEntity* track = GameFlow::CurrentTrack();
+  const Player* player = Player::Current();
+  return track && player ? player->GetTrackData(track->Id) : nullptr;
+}
+
+void TrackHUDWindow::ClearTimeUp() {
   isTimeUp = false;
   if (timerLabel) timerLabel->color = timeNormalColor;
+}
+
+void TrackHUDWindow::ResetTrackTimer() {
+  ClearTimeUp();
   shownTimerText_ = UIUtils::TrackTimeToString(std::chrono::milliseconds(0));
   if (timerLabel) timerLabel->text = shownTimerText_;
 }
@@ -321,9 +330,7 @@ void TrackHUDWindow::PrepareAttempt() {
   for (DriveHUDControl* c : {gasControl, brakeControl, turnForwardControl, turnBackControl})
     if (c) c->SetPressedControl(false);
   isNeedTrackTimePanel = isSimpleTrack;
-  const TrackEntity* track = GameFlow::CurrentTrack();
-  const Player* player = Player::Current();
-  const TrackData* data = track && player ? player->GetTrackData(track->Id) : nullptr;
+  const TrackData* data = CurrentTrackData();
   isNeedTrackRecordTimePanel = isSimpleTrack && data && data->completed && data->passingTime != kNoPassingTime;
   SetShown(timeGroup, isNeedTrackTimePanel);
   SetShown(recordTimeGroup, isNeedTrackRecordTimePanel);
@@ -368,8 +375,7 @@ void TrackHUDWindow::OnTrackStarted() {
                                             TrackController::StartingTrafficLightPosition() + driveMessageOffset);
   VehicleOnGround(true);
   if (isNeedTrackTimePanel) {
-    isTimeUp = false;
-    if (timerLabel) timerLabel->color = timeNormalColor;
+    ClearTimeUp();
     UpdateTrackRecordTime();
     UpdateTrackTimer(true);
   }
@@ -381,8 +387,7 @@ void TrackHUDWindow::OnTrackStartedAfterRespawn() {
   StopSequences();
   VehicleOnGround(true);
   if (isNeedTrackTimePanel) {
-    isTimeUp = false;
-    if (timerLabel) timerLabel->color = timeNormalColor;
+    ClearTimeUp();
     UpdateTrackTimer(true);
   }
 }
@@ -565,12 +570,11 @@ void TrackHUDWindow::OpenWinWindow() {
       (TrackAssets::IsTutorialPackTrack(track->Id) ? "TrackTutorialWinWindow" : "TrackWinWindow"));
   std::string times = UIUtils::GetText("Glossary/Time");
   times.append(": ").append(UIUtils::TrackTimeToString(TrackController::GetTrackTime()));
-  if (const Player* player = Player::Current())
-    if (const TrackData* data = player->GetTrackData(track->Id); data && data->passingTime != kNoPassingTime)
-      times.append("\n")
-          .append(UIUtils::GetText("Glossary/BestTime"))
-          .append(": ")
-          .append(UIUtils::TrackTimeToString(std::chrono::milliseconds(data->passingTime)));
+  if (const TrackData* data = CurrentTrackData(); data && data->passingTime != kNoPassingTime)
+    times.append("\n")
+        .append(UIUtils::GetText("Glossary/BestTime"))
+        .append(": ")
+        .append(UIUtils::TrackTimeToString(std::chrono::milliseconds(data->passingTime)));
   const int trackId = track->Id;
   MessageWindow::ShowWindow(ToUpperInvariant(UIUtils::GetText("UI/TrackTutorialWinWindow/Title")), times,
                             ToUpperInvariant(UIUtils::GetText("Glossary/Continue")), [trackId] {

@@ -151,6 +151,8 @@ class TrackHUDWindow : public AbstractWindow, public WindowConvention<TrackHUDWi
   void UpdateTrackTimer(bool forcibly);
   void UpdateTrackRecordTime();
   void ResetTrackTimer();
+  void ClearTimeUp();
+  static const TrackData* CurrentTrackData();
   void PrepareAttempt();
   void SetDarkScreen(bool shown, float alpha);
   void StopSequences();
