@@ -27,6 +27,7 @@ struct Registered {
 struct Registry {
   std::map<std::string, Registered, std::less<>> commands;
   std::map<std::string, std::function<nlohmann::json()>, std::less<>> dumps;
+  std::map<std::string, Automation::ArgumentDump, std::less<>> argumentDumps;
   std::function<std::optional<std::string>(const std::string&)> tap;
   std::function<std::optional<std::string>(const std::string&)> screenshot;
 };
@@ -213,6 +214,10 @@ void Automation::RegisterDump(std::string what, std::function<nlohmann::json()> 
   R().dumps[std::move(what)] = std::move(dump);
 }
 
+void Automation::RegisterDump(std::string what, ArgumentDump dump) {
+  R().argumentDumps[std::move(what)] = std::move(dump);
+}
+
 void Automation::SetTapHandler(std::function<std::optional<std::string>(const std::string&)> tap) {
   R().tap = std::move(tap);
 }
@@ -319,6 +324,11 @@ Automation::Result Automation::Run(const AutomationCommand& c) {
              {"timeScale", Time::timeScale()}};
     } else if (auto it = R().dumps.find(a[0]); it != R().dumps.end()) {
       out = it->second();
+    } else if (auto at = R().argumentDumps.find(a[0]); at != R().argumentDumps.end()) {
+      if (a.size() < 2) return Result::Fail("usage: dump " + a[0] + " NAME");
+      std::string error;
+      out = at->second(a[1], error);
+      if (!error.empty()) return Result::Fail(error);
     } else {
       return Result::Fail("nothing named '" + a[0] + "' to dump");
     }

@@ -54,6 +54,10 @@ class Automation {
 
   static void RegisterCommand(std::string name, Validator validate, Handler handler);
   static void RegisterDump(std::string what, std::function<nlohmann::json()> dump);
+  /// A target that takes one argument (`dump window NAME`); an error text instead of the
+  /// json when the argument names nothing.
+  using ArgumentDump = std::function<nlohmann::json(const std::string& argument, std::string& error)>;
+  static void RegisterDump(std::string what, ArgumentDump dump);
   /// Presses and releases the UI object at PATH (or the one active object of that NAME);
   /// returns an error text when there is none.
   static void SetTapHandler(std::function<std::optional<std::string>(const std::string& path)> tap);

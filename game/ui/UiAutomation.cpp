@@ -1,6 +1,7 @@
 // Automation commands of the window framework, so scripts can open dialogs the way the
-// game's screens do:  message ok  |  message yesno  — each action logs when it runs; and
-// the `dump windows` target: every window the manager knows, in registry order.
+// game's screens do:  message ok  |  message yesno  — each action logs when it runs; the
+// `dump windows` target: every window the manager knows, in registry order; and
+// `dump window CLASS`: what one window shows (its texts, pictures and buttons).
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/catalog/LocalizedAssets.h"
 #include "game/ui/AbstractWindow.h"
 #include "game/ui/MessageWindow.h"
@@ -46,6 +50,39 @@ nlohmann::json DumpWindows() {
   return out;
 }
 
+// Texts and pictures on screen (inactive ones are left out), and every button with
+// whether it can be seen, keyed by their paths below the window.
+void DumpWindowTree(const engine::GameObject& go, const std::string& path, nlohmann::json& out) {
+  const bool shown = go.activeInHierarchy();
+  if (go.GetComponent<engine::Button>()) out["buttons"][path] = shown;
+  if (shown) {
+    if (const auto* text = go.GetComponent<engine::Text>()) out["texts"][path] = text->text;
+    if (const auto* image = go.GetComponent<engine::Image>()) {
+      nlohmann::json picture = image->spriteRegion.empty() ? nlohmann::json(image->spritePath.path)
+                                                           : nlohmann::json(image->spriteRegion);
+      if (image->type == engine::ImageType::Filled)
+        picture = {{"sprite", picture}, {"fill", image->fillAmount}};
+      out["images"][path] = picture;
+    }
+  }
+  for (const auto& child : go.transform().children())
+    DumpWindowTree(*child, path.empty() ? child->name() : path + "/" + child->name(), out);
+}
+
+nlohmann::json DumpWindow(const std::string& className, std::string& error) {
+  for (const AbstractWindow* w : WindowsManager::Windows()) {
+    if (w->Component::type().name != className) continue;
+    nlohmann::json out = {{"class", className}, {"visible", w->visible()},
+                          {"texts", nlohmann::json::object()},
+                          {"images", nlohmann::json::object()},
+                          {"buttons", nlohmann::json::object()}};
+    DumpWindowTree(*w->gameObject(), "", out);
+    return out;
+  }
+  error = "no window of class '" + className + "' exists (dump windows lists them)";
+  return {};
+}
+
 const bool kRegistered = [] {
   engine::Automation::RegisterCommand(
       "message",
@@ -72,6 +109,7 @@ const bool kRegistered = [] {
                  : engine::Automation::Result::Fail("the message window could not be created");
       });
   engine::Automation::RegisterDump("windows", DumpWindows);
+  engine::Automation::RegisterDump("window", DumpWindow);
   return true;
 }();
 
