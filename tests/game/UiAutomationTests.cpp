@@ -1,5 +1,6 @@
 // The window framework's automation: `dump windows` lists every window the manager
-// knows, shown or hidden, in the order they were made, with its place on the stack.
+// knows, shown or hidden, in the order they were made, with its place on the stack;
+// `dump window CLASS` shows what one of them shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,13 +82,19 @@ class UiAutomationTest : public ::testing::Test {
     Frame();
   }
   // What `dump windows` prints after "DUMP windows ", parsed.
-  nlohmann::json DumpWindows() {
-    engine::Automation script(engine::AutomationScript::Parse("dump windows\n", "windows.auto"));
+  nlohmann::json DumpWindows() { return Dump("windows"); }
+  // What `dump WHAT` prints after "DUMP FIRST-WORD ", parsed; null when the script failed.
+  nlohmann::json Dump(const std::string& what, std::string* failure = nullptr) {
+    engine::Automation script(engine::AutomationScript::Parse("dump " + what + "\n", "windows.auto"));
     ::testing::internal::CaptureStdout();
     script.Step();
     const std::string out = ::testing::internal::GetCapturedStdout();
+    if (failure) {
+      *failure = script.failure();
+      if (script.failed()) return nullptr;
+    }
     EXPECT_FALSE(script.failed()) << script.failure();
-    const std::string prefix = "DUMP windows ";
+    const std::string prefix = "DUMP " + what.substr(0, what.find(' ')) + " ";
     const size_t at = out.find(prefix);
     if (at == std::string::npos) {
       ADD_FAILURE() << "no dump in: " << out;
@@ -130,6 +137,31 @@ TEST_F(UiAutomationTest, DumpWindowsIsAnEmptyListWithoutAManager) {
   EXPECT_EQ(DumpWindows(), nlohmann::json::array());
   AddManager();
   EXPECT_EQ(DumpWindows(), nlohmann::json::array());
+}
+
+TEST_F(UiAutomationTest, DumpWindowShowsTheTextsPicturesAndButtonsOfOneWindow) {
+  AddManager();
+  ASSERT_NE(MessageWindow::ShowWindow("Выйти?", "Progress is kept.", "Yes", [] {}, "No", [] {}), nullptr);
+  Frame();
+  const nlohmann::json shown = Dump("window MessageWindow");
+  EXPECT_EQ(shown["class"], "MessageWindow");
+  EXPECT_EQ(shown["visible"], true);
+  EXPECT_EQ(shown["texts"]["container/Title"], "Выйти?");
+  EXPECT_EQ(shown["texts"]["container/Yes/Label"], "Yes");
+  // Buttons are listed seen or not; the OK button of a yes/no dialog is hidden, and its
+  // label's text is left out with it.
+  EXPECT_EQ(shown["buttons"]["container/Yes"], true);
+  EXPECT_EQ(shown["buttons"]["container/Ok"], false);
+  EXPECT_FALSE(shown["texts"].contains("container/Ok/Label"));
+
+  Back();
+  EXPECT_EQ(Dump("window MessageWindow")["visible"], false);
+
+  std::string failure;
+  EXPECT_TRUE(Dump("window UaBoardWindow", &failure).is_null());
+  EXPECT_NE(failure.find("no window of class 'UaBoardWindow'"), std::string::npos) << failure;
+  EXPECT_TRUE(Dump("window", &failure).is_null());
+  EXPECT_NE(failure.find("usage: dump window NAME"), std::string::npos) << failure;
 }
 
 }  // namespace
