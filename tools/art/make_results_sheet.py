@@ -55,7 +55,7 @@ def star_empty():
 
 def card():
     # A soft shadow below the face: three widening layers, each faint.
-    out = [rect(6 - 2 * i, 12 - i, 244 + 4 * i, 244 + 2 * i, 36 + 2 * i, fill=OUTLINE, fill_opacity=0.1)
+    out = [rect(6 - 2 * i, 12 - 2 * i, 244 + 4 * i, 240 + 4 * i, 36 + 2 * i, fill=OUTLINE, fill_opacity=0.1)
            for i in range(3)]
     out += [rect(6, 4, 244, 240, 36, fill=OUTLINE),
             rect(12, 10, 232, 228, 30, fill=WHITE)]
@@ -85,7 +85,7 @@ def goal_back_complete():
 def button(face, shade):
     return [rect(0, 0, 256, 128, 40, fill=OUTLINE),
             rect(5, 5, 246, 118, 35, fill=shade),
-            rect(5, 5, 246, 105, 32, fill=face),
+            rect(5, 5, 246, 105, 30, fill=face),
             rect(22, 12, 212, 12, 6, fill=WHITE, fill_opacity=0.3)]
 
 
@@ -110,12 +110,13 @@ def reward_panel():
 
 def ribbon():
     """A banner: the front band across the middle, and at each end a tail lower down,
-    notched at its outer end and folded back behind the band."""
+    notched at its outer end and folded back behind the band. The tails and folds stay
+    left of x 96 (and right of 672), the borders it stretches between."""
     out = []
     for flip in (False, True):
         fx = (lambda x: 768 - x) if flip else (lambda x: x)
-        tail = [(fx(8), 44), (fx(96), 44), (fx(96), 144), (fx(8), 144), (fx(34), 94)]
-        fold = [(fx(64), 118), (fx(96), 118), (fx(96), 144)]
+        tail = [(fx(8), 44), (fx(90), 44), (fx(90), 144), (fx(8), 144), (fx(34), 94)]
+        fold = [(fx(64), 118), (fx(90), 118), (fx(90), 144)]
         out.append(poly(tail, fill=ACCENT_SHADE, stroke=OUTLINE, stroke_width=6, stroke_linejoin="round"))
         out.append(poly(fold, fill="#A86400", stroke=OUTLINE, stroke_width=6, stroke_linejoin="round"))
     out += [rect(64, 16, 640, 102, fill=OUTLINE),
