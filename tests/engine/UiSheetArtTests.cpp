@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <tuple>
@@ -103,6 +104,9 @@ struct SheetCase {
   const char* path;
   std::span<const RegionCase> regions;
 };
+
+// Failures name the sheet rather than dumping the case's bytes.
+void PrintTo(const SheetCase& sheet, std::ostream* os) { *os << sheet.path; }
 
 const SheetCase kSheets[] = {
     {"Hud", "UI/HUD/Sheet", kHudRegions},
@@ -241,7 +245,8 @@ TEST_P(SheetScaleTest, EachRegionHasAPictureInsideATransparentRing) {
 }
 
 std::string SheetAndScaleName(const testing::TestParamInfo<std::tuple<SheetCase, float>>& info) {
-  return std::string(std::get<0>(info.param).label) + "_" + std::to_string(info.index);
+  return std::string(std::get<0>(info.param).label) + "_" +
+         std::to_string(static_cast<int>(std::lround(std::get<1>(info.param) * 100.f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(RasterScales, SheetScaleTest,
