@@ -1,7 +1,8 @@
-// The race HUD's sprite sheet as the game loads it (null renderer, built resources): the
-// SVG decodes rather than falling back to the checker, its sidecar lists every region the
-// HUD asks for at the size the HUD lays out, regions keep their transparent padding at
-// the raster scales the game uses, and the nine-slices stretch without seams.
+// The UI's sprite sheets (the race HUD's, the result windows') as the game loads them (null
+// renderer, built resources): each SVG decodes rather than falling back to the checker, its
+// sidecar lists every region its windows ask for at the size they lay out, regions keep
+// their transparent padding at the raster scales the game uses, the nine-slices stretch
+// without seams, and the pictograms meant for tinting are white.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -24,22 +28,23 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kSheet = "UI/HUD/Sheet";
 constexpr int kPadding = 8;
 
 struct Region {
   int x = 0, y = 0, w = 0, h = 0;  // sheet pixels from the top left
 };
 
-// The regions the HUD draws, at their own sizes; sliced ones with their borders.
+// The regions a sheet's windows draw, at their own sizes; sliced ones with their borders.
+// `white` marks a pictogram drawn in white only, so that an image's colour tints it.
 struct RegionCase {
   const char* name;
   int w, h;
   int left = 0, right = 0, top = 0, bottom = 0;
+  bool white = false;
   bool sliced() const { return left + right + top + bottom > 0; }
 };
 
-constexpr RegionCase kRegions[] = {
+constexpr RegionCase kHudRegions[] = {
     {"Gas", 256, 256},          {"GasPressed", 256, 256},
     {"Brake", 256, 256},        {"BrakePressed", 256, 256},
     {"TurnForward", 256, 256},  {"TurnForwardPressed", 256, 256},
@@ -64,17 +69,62 @@ constexpr RegionCase kRegions[] = {
     {"SpinForward", 160, 160},  {"SpinBack", 160, 160},
 };
 
+// The ribbon is as tall as its folded ends, so it stretches only across.
+constexpr RegionCase kResultsRegions[] = {
+    {"StarFull", 160, 160},     {"StarEmpty", 160, 160},
+    {"Card", 256, 256, 80, 80, 80, 80},
+    {"CardHeader", 512, 128, 56, 56, 56, 56},
+    {"GoalBack", 256, 96, 40, 40, 40, 40},
+    {"GoalBackComplete", 256, 96, 40, 40, 40, 40},
+    {"GoalIcon", 96, 96},       {"GoalCompleteIcon", 96, 96},
+    {"ButtonGreen", 256, 128, 48, 48, 48, 48},
+    {"ButtonOrange", 256, 128, 48, 48, 48, 48},
+    {"ButtonBlue", 256, 128, 48, 48, 48, 48},
+    {"RoundButton", 128, 128},
+    {"IconResume", 96, 96, 0, 0, 0, 0, true},
+    {"IconRestart", 96, 96, 0, 0, 0, 0, true},
+    {"IconLobby", 96, 96, 0, 0, 0, 0, true},
+    {"IconClose", 96, 96, 0, 0, 0, 0, true},
+    {"IconMusic", 96, 96, 0, 0, 0, 0, true},
+    {"IconSound", 96, 96, 0, 0, 0, 0, true},
+    {"IconMuted", 96, 96},
+    {"Coin", 96, 96},           {"Collectable", 96, 96},
+    {"Clock", 96, 96},          {"Trophy", 96, 96},
+    {"Hourglass", 96, 96},      {"Distance", 96, 96},
+    {"Checkpoint", 96, 96},
+    {"ProgressBack", 512, 48, 24, 24, 24, 24},
+    {"ProgressFill", 512, 48, 24, 24, 24, 24},
+    {"RewardPanel", 256, 128, 48, 48, 48, 48},
+    {"Ribbon", 768, 160, 96, 96, 0, 0},
+    {"White", 32, 32},
+};
+
+struct SheetCase {
+  const char* label;  // the test name's suffix
+  const char* path;
+  std::span<const RegionCase> regions;
+};
+
+// Failures name the sheet rather than dumping the case's bytes.
+void PrintTo(const SheetCase& sheet, std::ostream* os) { *os << sheet.path; }
+
+const SheetCase kSheets[] = {
+    {"Hud", "UI/HUD/Sheet", kHudRegions},
+    {"Results", "UI/Results/Sheet", kResultsRegions},
+};
+
 // A fresh engine with the null renderer on the built resources; the sidecar read once.
-class HudSheetArtTest : public testing::Test {
+class SheetArtFixture : public testing::Test {
  protected:
-  void SetUp() override {
+  void LoadSheet(const SheetCase& sheet) {
+    sheet_ = &sheet;
     previousRoot_ = Resources::Root();
     ASSERT_TRUE(Resources::SetRoot(RIDGELINE_RESOURCES));
     Screen::SetSize(1920, 1080);
     engine_ = std::make_unique<Engine>();
     Renderer::Current();
-    const nlohmann::json sidecar = Resources::LoadJson(kSheet);
-    ASSERT_TRUE(sidecar.is_object()) << "no sidecar " << kSheet << ".json";
+    const nlohmann::json sidecar = Resources::LoadJson(sheet.path);
+    ASSERT_TRUE(sidecar.is_object()) << "no sidecar " << sheet.path << ".json";
     ASSERT_TRUE(sidecar.contains("size") && sidecar["size"].is_array() && sidecar["size"].size() == 2);
     width_ = sidecar["size"][0].get<int>();
     height_ = sidecar["size"][1].get<int>();
@@ -89,12 +139,21 @@ class HudSheetArtTest : public testing::Test {
     Screen::SetSize(1280, 720);
     Resources::SetRoot(previousRoot_);
   }
+  const Texture* Load(float scale) const { return Texture::Load(sheet_->path, TextureWrap::Clamp, scale); }
 
+  const SheetCase* sheet_ = nullptr;
   std::unique_ptr<Engine> engine_;
   std::filesystem::path previousRoot_;
   int width_ = 0, height_ = 0;
   std::map<std::string, Region> regions_;
 };
+
+class SheetArtTest : public SheetArtFixture, public testing::WithParamInterface<SheetCase> {
+ protected:
+  void SetUp() override { LoadSheet(GetParam()); }
+};
+
+std::string SheetName(const testing::TestParamInfo<SheetCase>& info) { return info.param.label; }
 
 // Premultiplied RGBA of a texture pixel addressed from the top left, as the sheet's author
 // measures (textures keep their rows from the bottom).
@@ -103,8 +162,8 @@ const uint8_t* PixelFromTop(const Texture& t, int x, int y) {
                               static_cast<size_t>(x)) * 4;
 }
 
-TEST_F(HudSheetArtTest, TheSheetDecodesAtTheSizeItsSidecarGives) {
-  const Texture* t = Texture::Load(kSheet, TextureWrap::Clamp, 1.f);
+TEST_P(SheetArtTest, TheSheetDecodesAtTheSizeItsSidecarGives) {
+  const Texture* t = Load(1.f);
   EXPECT_FALSE(t->isPlaceholder()) << "the sheet is missing or has no size";
   // Measured until its pixels are asked for: a body that does not decode turns into the
   // opaque checker then, where the sheet's corner is transparent padding.
@@ -115,9 +174,9 @@ TEST_F(HudSheetArtTest, TheSheetDecodesAtTheSizeItsSidecarGives) {
   EXPECT_LE(width_, 2048);
 }
 
-TEST_F(HudSheetArtTest, EveryRegionIsListedOnceAtItsSizeInsideTheSheet) {
+TEST_P(SheetArtTest, EveryRegionIsListedOnceAtItsSizeInsideTheSheet) {
   std::map<std::string, Region> unexpected = regions_;
-  for (const RegionCase& c : kRegions) {
+  for (const RegionCase& c : GetParam().regions) {
     SCOPED_TRACE(c.name);
     auto it = regions_.find(c.name);
     ASSERT_NE(it, regions_.end()) << "missing";
@@ -126,12 +185,14 @@ TEST_F(HudSheetArtTest, EveryRegionIsListedOnceAtItsSizeInsideTheSheet) {
     EXPECT_EQ(r.h, c.h);
     EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= width_ && r.y + r.h <= height_)
         << r.x << "," << r.y << " " << r.w << "x" << r.h << " leaves the " << width_ << "x" << height_ << " sheet";
+    // The borders must leave the corners room, or a stretched plate overlaps its own corners.
+    EXPECT_TRUE(c.left + c.right <= r.w && c.top + c.bottom <= r.h) << "borders larger than the region";
     unexpected.erase(c.name);
   }
-  for (const auto& [name, r] : unexpected) ADD_FAILURE() << "a region the HUD does not know: " << name;
+  for (const auto& [name, r] : unexpected) ADD_FAILURE() << "a region its windows do not know: " << name;
 }
 
-TEST_F(HudSheetArtTest, RegionsKeepTheirPaddingFromEachOtherAndTheEdges) {
+TEST_P(SheetArtTest, RegionsKeepTheirPaddingFromEachOtherAndTheEdges) {
   for (const auto& [name, r] : regions_) {
     EXPECT_TRUE(r.x >= kPadding && r.y >= kPadding && r.x + r.w + kPadding <= width_ &&
                 r.y + r.h + kPadding <= height_)
@@ -149,10 +210,13 @@ TEST_F(HudSheetArtTest, RegionsKeepTheirPaddingFromEachOtherAndTheEdges) {
 // largest asked for may come out smaller), each region shows something in its middle and
 // nothing at all in the padding around it: a drawing that strays out of its cell (the
 // rasteriser does not clip) would bleed into its neighbour when sampled.
-class HudSheetScaleTest : public HudSheetArtTest, public testing::WithParamInterface<float> {};
+class SheetScaleTest : public SheetArtFixture, public testing::WithParamInterface<std::tuple<SheetCase, float>> {
+ protected:
+  void SetUp() override { LoadSheet(std::get<0>(GetParam())); }
+};
 
-TEST_P(HudSheetScaleTest, EachRegionHasAPictureInsideATransparentRing) {
-  const Texture* t = Texture::Load(kSheet, TextureWrap::Clamp, GetParam());
+TEST_P(SheetScaleTest, EachRegionHasAPictureInsideATransparentRing) {
+  const Texture* t = Load(std::get<1>(GetParam()));
   ASSERT_FALSE(t->isPlaceholder());
   // The rasteriser scales both axes by the one factor that fits and rounds each side up,
   // so the pixels' scale is the smaller of the two ratios.
@@ -180,20 +244,27 @@ TEST_P(HudSheetScaleTest, EachRegionHasAPictureInsideATransparentRing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RasterScales, HudSheetScaleTest, testing::Values(0.5f, 1.f, 1.41421356f, 2.f));
+std::string SheetAndScaleName(const testing::TestParamInfo<std::tuple<SheetCase, float>>& info) {
+  return std::string(std::get<0>(info.param).label) + "_" +
+         std::to_string(static_cast<int>(std::lround(std::get<1>(info.param) * 100.f)));
+}
+
+INSTANTIATE_TEST_SUITE_P(RasterScales, SheetScaleTest,
+                         testing::Combine(testing::ValuesIn(kSheets), testing::Values(0.5f, 1.f, 1.41421356f, 2.f)),
+                         SheetAndScaleName);
 
 // A nine-slice stretches its edges and middle: every column between the left and right
 // borders must be the same, and every row between the top and bottom borders, or a
 // stretched panel shows smears where a corner or a detail reached past its border.
-TEST_F(HudSheetArtTest, SlicedRegionsAreFlatBetweenTheirBorders) {
-  const Texture* t = Texture::Load(kSheet, TextureWrap::Clamp, 1.f);
+TEST_P(SheetArtTest, SlicedRegionsAreFlatBetweenTheirBorders) {
+  const Texture* t = Load(1.f);
   ASSERT_FALSE(t->isPlaceholder());
   auto same = [](const uint8_t* a, const uint8_t* b) {
     for (int k = 0; k < 4; ++k)
       if (std::abs(a[k] - b[k]) > 2) return false;
     return true;
   };
-  for (const RegionCase& c : kRegions) {
+  for (const RegionCase& c : GetParam().regions) {
     if (!c.sliced()) continue;
     SCOPED_TRACE(c.name);
     const auto it = regions_.find(c.name);
@@ -217,5 +288,31 @@ TEST_F(HudSheetArtTest, SlicedRegionsAreFlatBetweenTheirBorders) {
     EXPECT_EQ(badRows, 0) << "rows between the top and bottom borders differ";
   }
 }
+
+// A pictogram meant to be tinted by its image's colour carries no colour of its own: every
+// pixel it covers is white at its coverage (premultiplied), so a tint shows true.
+TEST_P(SheetArtTest, TintablePictogramsAreWhiteOnly) {
+  const Texture* t = Load(1.f);
+  ASSERT_FALSE(t->isPlaceholder());
+  for (const RegionCase& c : GetParam().regions) {
+    if (!c.white) continue;
+    SCOPED_TRACE(c.name);
+    const auto it = regions_.find(c.name);
+    ASSERT_NE(it, regions_.end());
+    const Region& r = it->second;
+    int coloured = 0, covered = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const uint8_t* p = PixelFromTop(*t, x, y);
+        if (p[3] == 0) continue;
+        ++covered;
+        if (p[0] + 2 < p[3] || p[1] + 2 < p[3] || p[2] + 2 < p[3]) ++coloured;
+      }
+    EXPECT_GT(covered, 0);
+    EXPECT_EQ(coloured, 0) << "pixels that are not white";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetArtTest, testing::ValuesIn(kSheets), SheetName);
 
 }  // namespace
