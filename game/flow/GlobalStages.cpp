@@ -17,6 +17,8 @@
 #include "game/flow/TrailerController.h"
 #include "game/hud/TrackHUDWindow.h"
 #include "game/menus/LoadingWindow.h"
+#include "game/menus/TrackGeneratorInfoWindow.h"
+#include "game/menus/TrackInfoWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/GlobalTutorialController.h"
 #include "game/profile/Player.h"
@@ -156,6 +158,9 @@ void GlobalStageLobby::OnLobbyCreated() {
 void GlobalStageLobby::OnStageDeactivating() {
   LobbyController::StopAmbient();
   MessageWindow::DestroyWindow();
+  // The track cards belong to the lobby; the next visit builds them anew.
+  TrackInfoWindow::DestroyWindow();
+  TrackGeneratorInfoWindow::DestroyWindow();
   ChangeStatus(EGlobalStageStatus::DEACTIVE);
 }
 
