@@ -131,11 +131,15 @@ void TrackTutorialWinWindow::GoOn() {
 
 std::string TrackTutorialWinWindow::Summary() const {
   std::string s = ShownSummary();
-  if (!unlockConditionGroup || !unlockConditionGroup->activeSelf()) return s + ", no vehicle progress";
-  char fill[32];
-  std::snprintf(fill, sizeof fill, "%.2f", unlockProgressBar ? unlockProgressBar->fillAmount : 0.f);
-  return s + ", vehicle progress \"" + (unlockProgressLabel ? unlockProgressLabel->text : std::string()) +
-         "\" filled " + fill;
+  if (!unlockConditionGroup || !unlockConditionGroup->activeSelf()) {
+    s += ", no vehicle progress";
+  } else {
+    char fill[32];
+    std::snprintf(fill, sizeof fill, "%.2f", unlockProgressBar ? unlockProgressBar->fillAmount : 0.f);
+    s += ", vehicle progress \"" + (unlockProgressLabel ? unlockProgressLabel->text : std::string()) + "\" filled " +
+         fill;
+  }
+  return needOfferSkipTutorial ? s + ", skip offer" : s;
 }
 
 }  // namespace game
