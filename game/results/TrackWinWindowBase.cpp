@@ -14,7 +14,6 @@
 #include "game/common/GlobalConstantsController.h"
 #include "game/common/GlobalVersionController.h"
 #include "game/profile/Player.h"
-#include "game/profile/VehicleUnlockConditionManager.h"
 #include "game/race/TrackController.h"
 #include "game/ui/UIUtils.h"
 
