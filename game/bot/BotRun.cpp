@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CommandLine.h"
 #include "game/bot/TrackAutopilot.h"
@@ -185,6 +186,15 @@ void BotRun::Finish(bool finished) {
     std::snprintf(figure, sizeof figure, "Bot: %.1f s of race in %.3f s of wall time from the start light, %.0fx real time",
                   r.raceTimeMs / 1000.0, wall, wall > 0.0 ? r.raceTimeMs / 1000.0 / wall : 0.0);
     engine::Log::Info(figure);
+  }
+  // Under a script the run goes on past the autopilot's result: the script reads and taps
+  // the win window and ends the run itself. The pedals are let go, as a player's hands.
+  if (engine::CommandLine::Has("automation")) {
+    if (autopilot_) autopilot_->SetEnabled(false);
+    engine::Input::QueueButton("gas", false);
+    engine::Input::QueueButton("brake", false);
+    engine::Log::Info("Bot: the script goes on");
+    return;
   }
   engine::Application::Quit();
 }

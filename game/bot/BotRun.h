@@ -1,8 +1,9 @@
 // `--bot`: the autopilot plays the track of the run (`--track ID`, through the normal
 // start-up) with the pedals only, then prints one JSON line with the result and quits —
-// at the finish, or after `--bot-timeout` seconds of race (300 by default). `--vehicle
-// ID` picks the car, `--bot-flips` what it flips. Lives on a persistent object made before the start scene. Frame
-// clock; main thread.
+// at the finish, or after `--bot-timeout` seconds of race (300 by default); with
+// `--automation` it lets go of the pedals instead and the script ends the run. `--vehicle
+// ID` picks the car, `--bot-flips` what it flips. Lives on a persistent object made before
+// the start scene. Frame clock; main thread.
 #pragma once
 
 #include <string>

@@ -110,9 +110,11 @@ struct TrackCompletedData {
   int32_t passingTime = kNoPassingTime;
   bool firstCompleted = false;
   bool firstGoalWasCompleted = false, secondGoalWasCompleted = false, thirdGoalWasCompleted = false;
-  bool firstCompletedRewardWasShown = false;
-  bool firstGoalRewardWasShown = false, secondGoalRewardWasShown = false,
-       thirdGoalRewardWasShown = false;
+  // Set by the win windows, which otherwise only read the record, so a reward is counted
+  // into what they show only once however often they show it.
+  mutable bool firstCompletedRewardWasShown = false;
+  mutable bool firstGoalRewardWasShown = false, secondGoalRewardWasShown = false,
+               thirdGoalRewardWasShown = false;
 };
 
 enum class ETrackRespawnType : uint8_t { NONE = 0, FREE = 1, VIDEO_ADS = 2, COINS = 3, SKIP_LEVEL = 4 };

@@ -25,6 +25,8 @@
 #include "game/race/TrackController.h"
 #include "game/race/TrackLaunch.h"
 #include "game/race/TrackStrategy.h"
+#include "game/results/TrackTutorialWinWindow.h"
+#include "game/results/TrackWinWindow.h"
 #include "game/ui/MessageWindow.h"
 
 namespace game {
@@ -197,6 +199,8 @@ void GlobalStageTrackBase::OnTrackCreated() {
 void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
   TrackController::StopAmbient();
   MessageWindow::DestroyWindow();
+  TrackWinWindow::DestroyWindow();
+  TrackTutorialWinWindow::DestroyWindow();
   TrackHUDWindow::DestroyWindow();
 }
 

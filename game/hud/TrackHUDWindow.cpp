@@ -23,6 +23,8 @@
 #include "game/race/goals/BaseTrackGoalsController.h"
 #include "game/race/hints/HintController.h"
 #include "game/race/hints/TutorialController.h"
+#include "game/results/TrackTutorialWinWindow.h"
+#include "game/results/TrackWinWindow.h"
 #include "game/ui/MessageWindow.h"
 #include "game/ui/UIUtils.h"
 #include "game/vehicle/PlayerController.h"
@@ -563,26 +565,10 @@ void TrackHUDWindow::OpenWinWindow() {
   const TrackEntity* track = GameFlow::CurrentTrack();
   if (!track || !TrackAssets::GetTrackEntity(track->Id)) return;
   onShowingWinWindow.Raise();
-  // The win windows come with the results screens; until then the line says which one,
-  // and a dialog with the run's time leads on to the next track, so the finish is never a
-  // dead end behind the darkened screen.
-  Say(std::string("win window ") +
-      (TrackAssets::IsTutorialPackTrack(track->Id) ? "TrackTutorialWinWindow" : "TrackWinWindow"));
-  std::string times = UIUtils::GetText("Glossary/Time");
-  times.append(": ").append(UIUtils::TrackTimeToString(TrackController::GetTrackTime()));
-  if (const TrackData* data = CurrentTrackData(); data && data->passingTime != kNoPassingTime)
-    times.append("\n")
-        .append(UIUtils::GetText("Glossary/BestTime"))
-        .append(": ")
-        .append(UIUtils::TrackTimeToString(std::chrono::milliseconds(data->passingTime)));
-  const int trackId = track->Id;
-  MessageWindow::ShowWindow(ToUpperInvariant(UIUtils::GetText("UI/TrackTutorialWinWindow/Title")), times,
-                            ToUpperInvariant(UIUtils::GetText("Glossary/Continue")), [trackId] {
-                              IGameFlow* flow = GameFlow::Current();
-                              if (!flow) return;
-                              if (TrackAssets::GetNextTrackId(trackId) != 0) flow->LoadNextTrack(trackId);
-                              else flow->LoadLobbyMenu(LobbySubWindow::Main);
-                            });
+  const bool tutorial = TrackAssets::IsTutorialPackTrack(track->Id);
+  Say(std::string("win window ") + (tutorial ? "TrackTutorialWinWindow" : "TrackWinWindow"));
+  if (tutorial) TrackTutorialWinWindow::ShowWindow();
+  else TrackWinWindow::ShowWindow();
 }
 
 void TrackHUDWindow::OnPlayerDead() {

@@ -49,10 +49,23 @@ void MessageWindow::OnAwake() {
   bind(yesButton, &MessageWindow::OnPressYesButton);
   bind(noButton, &MessageWindow::OnPressNoButton);
   bind(closeButton, &MessageWindow::OnPressCloseButton);
+  if (yesButton) yesName_ = yesButton->gameObject()->name();
+  if (noButton) noName_ = noButton->gameObject()->name();
+}
+
+void MessageWindow::NameButtons(const std::string& yesName, const std::string& noName) {
+  if (yesButton && !yesName.empty()) yesButton->gameObject()->SetName(yesName);
+  if (noButton && !noName.empty()) noButton->gameObject()->SetName(noName);
+}
+
+void MessageWindow::RestoreButtonNames() {
+  if (yesButton) yesButton->gameObject()->SetName(yesName_);
+  if (noButton) noButton->gameObject()->SetName(noName_);
 }
 
 void MessageWindow::Clear() {
   okCallback = yesCallback = noCallback = nullptr;
+  RestoreButtonNames();
   SetText(titleLabel, "");
   SetText(descriptionLabel, "");
   SetText(okButtonLabel, "");
@@ -135,6 +148,7 @@ void MessageWindow::OnPressNoButton() { ProcessButtonClick(true, noCallback); }
 void MessageWindow::OnPressCloseButton() { ProcessButtonClick(!HasMask(mask, DONT_HIDE_IF_CLOSE_BUTTON), nullptr); }
 
 void MessageWindow::OnHide() {
+  RestoreButtonNames();
   // Whatever closed the dialog (a button, the back key, a click outside) runs the pending action.
   Action pending = std::move(currentCallback);
   currentCallback = nullptr;

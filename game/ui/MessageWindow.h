@@ -51,6 +51,10 @@ class MessageWindow : public BasePopupWindow, public WindowConvention<MessageWin
                     Action okCallback, uint8_t mask = NONE);
   void UpdateWindow(const std::string& title, const std::string& description, const std::string& yesLabel,
                     Action yesCallback, const std::string& noLabel, Action noCallback, uint8_t mask = NONE);
+  /// Gives the buttons of the current fill the caller's object names (for scripts' `tap
+  /// NAME`); an empty name keeps the template's. Hiding and the next fill give the
+  /// template's names back.
+  void NameButtons(const std::string& yesName, const std::string& noName);
   /// Forgets the pending action first, so destroying runs nothing.
   static void DestroyWindow();
   static bool HasMask(uint8_t mask, uint8_t value) { return (mask & value) != 0; }
@@ -69,9 +73,11 @@ class MessageWindow : public BasePopupWindow, public WindowConvention<MessageWin
   void FillCommon(const std::string& title, const std::string& description, uint8_t mask);
   void FinishFill(const Action& defaultAction);
   void ProcessButtonClick(bool closeWindow, Action action);
+  void RestoreButtonNames();
 
   Action okCallback, yesCallback, noCallback, currentCallback;
   uint8_t mask = NONE;
+  std::string yesName_, noName_;
 };
 
 }  // namespace game

@@ -20,6 +20,8 @@
 #include "game/hud/TrackMessages.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/race/hints/HintController.h"
+#include "game/results/TrackTutorialWinWindow.h"
+#include "game/results/TrackWinWindow.h"
 #include "engine/ui/Canvas.h"
 #include "game/vehicle/TrackCameraController.h"
 #include "game/ui/MessageWindow.h"
@@ -47,6 +49,8 @@ class TrackHUDTest : public race_test::RaceTest {
     engine::Log::RemoveListener(logListener_);
     TrackHUDWindow::openCheckpointWindow = nullptr;
     TrackHUDWindow::DestroyWindow();
+    game::TrackTutorialWinWindow::DestroyWindow();
+    game::TrackWinWindow::DestroyWindow();
     game::MessageWindow::DestroyWindow();
     RaceTest::TearDown();
   }
@@ -264,8 +268,8 @@ TEST_F(TrackHUDTest, TheFinishWaitsForTheMessagesThenDarkensAndNamesTheWinWindow
   EXPECT_FALSE(hud->messagesController->HasMessages());
   EXPECT_NEAR(Hud()["darkScreen"].get<float>(), hud->darkenScreenTrackFinishedAlpha, 1e-3);
   EXPECT_NE(std::find(raceLines.begin(), raceLines.end(), "win window TrackTutorialWinWindow"), raceLines.end());
-  // Until the win windows exist a dialog with the run's time leads on: never a dead end.
-  EXPECT_TRUE(game::MessageWindow::IsVisible());
+  EXPECT_TRUE(game::TrackTutorialWinWindow::IsVisible());
+  EXPECT_FALSE(game::TrackWinWindow::IsInitialized()) << "a tutorial track's finish opens the tutorial window only";
 }
 
 TEST_F(TrackHUDTest, ADeathWithNothingToOfferRestartsWithoutAWindow) {
