@@ -23,6 +23,8 @@
 #include "game/race/TrackController.h"
 #include "game/race/TrackLaunch.h"
 #include "game/race/TrackStrategy.h"
+#include "game/results/PauseWindow.h"
+#include "game/results/TrackCheckpointWindow.h"
 #include "game/ui/MessageWindow.h"
 
 namespace game {
@@ -192,6 +194,8 @@ void GlobalStageTrackBase::OnTrackCreated() {
 void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
   TrackController::StopAmbient();
   MessageWindow::DestroyWindow();
+  PauseWindow::DestroyWindow();
+  TrackCheckpointWindow::DestroyWindow();
   TrackHUDWindow::DestroyWindow();
 }
 
