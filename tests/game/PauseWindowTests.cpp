@@ -9,7 +9,10 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/catalog/LocalizedAssets.h"
 #include "game/catalog/TrackAssets.h"
 #include "game/results/TrackInfoWindowTrackGoalInfoItem.h"
 #include "game/ui/LocalizedText.h"
@@ -286,6 +289,68 @@ TEST_F(PauseWindowTest, RRestartsAtOnceWhileRacingAndAfterADeathButNotPastTheFin
   Key("P");
   EXPECT_EQ(TrackController::PlayerRestartsAmount(), 3);
   EXPECT_FALSE(PauseWindow::IsVisible()) << "no pause past the finish line";
+}
+
+}  // namespace
+
+namespace {
+
+// Every text under `root` that is shown fits its rect: unwrapped ones on one line,
+// wrapped ones in their height. Returns how many it checked.
+int ExpectShownTextsFit(engine::GameObject* root, const std::string& where) {
+  int checked = 0;
+  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>()) {
+    if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
+    ++checked;
+    const engine::Rect r = t->rectTransform()->rect();
+    t->Build(1.f, t->wrap ? r.width : 0.f);
+    EXPECT_LE(t->blockSize().x, r.width + 0.5f) << where << ": \"" << t->text << "\" is too wide";
+    EXPECT_LE(t->blockSize().y, r.height + 0.5f) << where << ": \"" << t->text << "\" is too tall";
+  }
+  return checked;
+}
+
+// The card inside the window's canvas, whatever the window's shape.
+void ExpectPanelFits(game::AbstractWindow* w, const std::string& where) {
+  auto* panel = w->GetContainer()->transform().Find("Panel");
+  ASSERT_NE(panel, nullptr);
+  const engine::Rect p = panel->gameObject()->GetComponent<engine::RectTransform>()->rect();
+  const engine::Rect c = w->RectTransform()->rect();
+  EXPECT_LE(p.width, c.width) << where;
+  EXPECT_LE(p.height, c.height) << where;
+}
+
+TEST_F(PauseWindowTest, BothPopupsHoldEveryLanguageInEveryWindowShape) {
+  game::LocalizedAssets::Load();
+  Profile({{"softCurrency", 5000}, {"trackDataList", {{{"id", 101}, {"completed", true}, {"passingTime", 20000}}}}});
+  RaceAndStart(401);
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{1024, 768}, Shape{2560, 1080}}) {
+    engine::Screen::SetSize(shape.w, shape.h);
+    for (int language = 0; language < 6; ++language) {
+      game::GlobalSettingsController::Current().Language.ChangeValue(static_cast<game::ELanguage>(language));
+      const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h) + " language " +
+                                std::to_string(language);
+      PauseWindow* pause = Pause();
+      ASSERT_NE(pause, nullptr);
+      engine::Canvas::ForceUpdateCanvases();
+      EXPECT_GE(ExpectShownTextsFit(pause->gameObject(), where + " pause"), 8);
+      ExpectPanelFits(pause, where + " pause");
+      Tap(pause->closeButton);
+      Seconds(1.0);
+      auto* offer = game::TrackCheckpointWindow::ShowWindow({.forCoins = true, .forFree = true}, nullptr);
+      ASSERT_NE(offer, nullptr);
+      Steps(2);
+      engine::Canvas::ForceUpdateCanvases();
+      EXPECT_GE(ExpectShownTextsFit(offer->gameObject(), where + " checkpoint"), 4);
+      ExpectPanelFits(offer, where + " checkpoint");
+      offer->HideNow();
+    }
+  }
+  game::GlobalSettingsController::Current().Language.ChangeValue(game::ELanguage::ENGLISH);
+  game::LocalizedAssets::Unload();
 }
 
 }  // namespace
