@@ -4,7 +4,8 @@
 // them, the generated track's goal counter, the race messages and the hint panel; and it
 // runs the race's three timed screen sequences (portal, finish, death). Shown by the track
 // stages, destroyed when they end. It never reads touches: the track controller turns
-// them into pedal presses. Frame clock; the sequences on scaled time.
+// them into pedal presses; it reads only the race's pause and restart keys, and opens the
+// pause and checkpoint popups. Frame clock; the sequences on scaled time.
 #pragma once
 
 #include <chrono>

@@ -2,7 +2,8 @@
 # The pause window's sound switch outlives the game: one run plays pause_window.auto (which
 # turns the sound off from the pause window while the race stands still), a second run on
 # the same data folder starts a race with the sounds already muted and the switch showing
-# it. Also checks that the race time did not move while the window was open.
+# it, and its menu button takes the player to the lobby. Also checks that the race time did
+# not move while the window was open.
 #   pause_settings.sh RIDGELINE_BINARY
 set -u
 if [ $# -ne 1 ]; then
@@ -42,7 +43,11 @@ expect-log 30 Race: started
 dump audio
 tap PauseButton
 expect-log 5 Pause: shown
+wait 0.5
 dump window PauseWindow
+tap LobbyButton
+expect-log 5 Pause: lobby
+expect-log 20 Loading new scene=SceneLobby
 quit
 AUTO
 (cd "$work" && timeout 120 "$binary" --headless --track 402 --seed 1 --data-dir "$work/data" \
