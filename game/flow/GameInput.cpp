@@ -11,11 +11,15 @@ void GameInput::Configure() {
   Input::BindButton("gas", {"Right", "D"});
   Input::BindButton("brake", {"Left", "A"});
   Input::BindButton("back", {"Escape", "AC Back"});
+  // In a race: pause (Escape pauses there too, through the back action) and a quick retry.
+  Input::BindButton(PAUSE_BUTTON, {"P", "Pause"});
+  Input::BindButton(RESTART_BUTTON, {"R"});
   Input::BindGamepad("gas", {GamepadControl::RightTrigger, GamepadControl::LeftStickRight, GamepadControl::DpadRight,
                              GamepadControl::ButtonA});
   Input::BindGamepad("brake", {GamepadControl::LeftTrigger, GamepadControl::LeftStickLeft, GamepadControl::DpadLeft,
                                GamepadControl::ButtonX});
   Input::BindGamepad("back", {GamepadControl::ButtonB, GamepadControl::ButtonBack});
+  Input::BindGamepad(PAUSE_BUTTON, {GamepadControl::ButtonStart});
   // The right half of the screen is gas, the left half brake.
   Input::SetButtonTouch("gas", {0.75f, 0.5f}, GAS_PEDAL_FINGER);
   Input::SetButtonTouch("brake", {0.25f, 0.5f}, BRAKE_PEDAL_FINGER);

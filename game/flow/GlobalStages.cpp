@@ -25,6 +25,8 @@
 #include "game/race/TrackController.h"
 #include "game/race/TrackLaunch.h"
 #include "game/race/TrackStrategy.h"
+#include "game/results/PauseWindow.h"
+#include "game/results/TrackCheckpointWindow.h"
 #include "game/results/TrackTutorialWinWindow.h"
 #include "game/results/TrackWinWindow.h"
 #include "game/ui/MessageWindow.h"
@@ -201,6 +203,8 @@ void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
   MessageWindow::DestroyWindow();
   TrackWinWindow::DestroyWindow();
   TrackTutorialWinWindow::DestroyWindow();
+  PauseWindow::DestroyWindow();
+  TrackCheckpointWindow::DestroyWindow();
   TrackHUDWindow::DestroyWindow();
 }
 

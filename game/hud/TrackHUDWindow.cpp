@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,8 @@
 #include "game/race/goals/BaseTrackGoalsController.h"
 #include "game/race/hints/HintController.h"
 #include "game/race/hints/TutorialController.h"
+#include "game/results/PauseWindow.h"
+#include "game/results/TrackCheckpointWindow.h"
 #include "game/results/TrackTutorialWinWindow.h"
 #include "game/results/TrackWinWindow.h"
 #include "game/ui/MessageWindow.h"
@@ -274,7 +277,10 @@ void TrackHUDWindow::OnDistanceProgressChanged(float p) {
 
 // ---- timer ----
 
-void TrackHUDWindow::OnUpdate() { UpdateTrackTimer(false); }
+void TrackHUDWindow::OnUpdate() {
+  UpdateTrackTimer(false);
+  ProcessRaceKeys();
+}
 
 void TrackHUDWindow::UpdateTrackTimer(bool forcibly) {
   if (!(forcibly && isNeedTrackTimePanel) &&
@@ -596,16 +602,20 @@ void TrackHUDWindow::ProcessingRestartTrack() {
     TrackController::RestartTrack();
     return;
   }
-  if (!openCheckpointWindow) {
-    Say("respawn offer with no checkpoint window to show it; restart");
-    TrackController::RestartTrack();
-    return;
-  }
   Say(std::string("respawn offer") + (offer.forFree ? " free" : "") + (offer.forCoins ? " coins" : "") +
       (offer.forVideoAds ? " video" : ""));
-  openCheckpointWindow(offer, [ref = engine::Ref<TrackHUDWindow>(this)](ETrackRespawnType type) {
+  auto choose = [ref = engine::Ref<TrackHUDWindow>(this)](ETrackRespawnType type) {
     if (TrackHUDWindow* hud = ref.Get()) hud->RespawnCallback(type);
-  });
+  };
+  // The autopilot answers the offer itself; players get the window.
+  if (openCheckpointWindow) {
+    openCheckpointWindow(offer, choose);
+    return;
+  }
+  if (!TrackCheckpointWindow::ShowWindow(offer, choose)) {
+    Say("no checkpoint window to show the offer; restart");
+    TrackController::RestartTrack();
+  }
 }
 
 void TrackHUDWindow::RespawnCallback(ETrackRespawnType type) {
@@ -631,25 +641,60 @@ void TrackHUDWindow::RespawnCallback(ETrackRespawnType type) {
 
 // ---- buttons and the back key ----
 
+// Not past the finish line, nor while a death, a portal ride, a hint or another popup
+// holds the race: those run their own course.
+bool TrackHUDWindow::CanPause() {
+  return !TrackController::IsPlayerCrossFinishLine() && !TrackController::IsTrackFinished() &&
+         !TrackController::IsPlayerCrashed() && !TrackController::IsPlayerInsidePortal() &&
+         !TrackController::IsPaused() && !MessageWindow::IsVisible() && !PauseWindow::IsVisible() &&
+         !TrackCheckpointWindow::IsVisible();
+}
+
 void TrackHUDWindow::OnPauseButtonClicked() {
-  if (TrackController::IsPlayerCrossFinishLine() || TrackController::IsTrackFinished() ||
-      TrackController::IsPaused() || MessageWindow::IsVisible())
-    return;
+  if (!CanPause()) return;
   PlayButtonTapSound();
-  // The pause window comes with the results screens; until then a dialog pauses and
-  // resumes (whatever closes it resumes), so the button is never a dead end.
-  TrackController::SetPause(true);
-  MessageWindow::ShowWindow(ToUpperInvariant(UIUtils::GetText("UI/PauseWindow/Title")), "",
-                            ToUpperInvariant(UIUtils::GetText("Glossary/Continue")),
-                            [] { TrackController::SetPause(false); });
+  const TrackEntity* track = GameFlow::CurrentTrack();
+  PauseWindow::ShowWindow(track ? track->Id : 0);
 }
 
 void TrackHUDWindow::OnEscapeClicked(bool isEscape) {
   if (!isEscape || !visible()) return;
+  // Escape itself pauses a race; the other back keys (the gamepad's Back) ask whether to quit.
+  if (engine::Input::GetKeyDown("Escape")) {
+    OnPauseButtonClicked();
+    return;
+  }
   MessageWindow::ShowWindow(
       ToUpperInvariant(UIUtils::GetText("UI/ExitGame/Title")), UIUtils::GetText("UI/ExitGame/Desc"),
       UIUtils::GetText("Glossary/Yes"), [] { engine::Application::Quit(); },
       ToUpperInvariant(UIUtils::GetText("Glossary/No")), nullptr, MessageWindow::DISABLE_CLOSE_BUTTON);
+}
+
+// The flow binds these names (P, Pause and the gamepad's Start; R).
+void TrackHUDWindow::ProcessRaceKeys() {
+  if (engine::Input::GetButtonDown("pause")) {
+    if (PauseWindow::IsVisible()) PauseWindow::instance()->OnCloseButtonClicked();
+    else OnPauseButtonClicked();
+  }
+  if (engine::Input::GetButtonDown("restart")) QuickRestart();
+}
+
+// A quick retry: at once while racing or while the death sequence plays (the player gives
+// up the respawn offer), through the pause window's restart when it is open; never past
+// the finish line, during a portal ride or a hint, nor over the checkpoint or another window.
+void TrackHUDWindow::QuickRestart() {
+  if (PauseWindow::IsVisible()) {
+    PauseWindow::instance()->OnRestartButtonClicked();
+    return;
+  }
+  if (TrackController::IsPlayerCrossFinishLine() || TrackController::IsTrackFinished() ||
+      TrackController::IsPlayerInsidePortal() || TrackController::IsPaused() || MessageWindow::IsVisible() ||
+      TrackCheckpointWindow::IsVisible())
+    return;
+  if (!TrackController::IsTrackStarted() && !TrackController::IsPlayerCrashed()) return;
+  Say("restart");
+  StopSequences();
+  TrackController::RestartTrack();
 }
 
 }  // namespace game

@@ -4,7 +4,8 @@
 // them, the generated track's goal counter, the race messages and the hint panel; and it
 // runs the race's three timed screen sequences (portal, finish, death). Shown by the track
 // stages, destroyed when they end. It never reads touches: the track controller turns
-// them into pedal presses. Frame clock; the sequences on scaled time.
+// them into pedal presses; it reads only the race's pause and restart keys, and opens the
+// pause and checkpoint popups. Frame clock; the sequences on scaled time.
 #pragma once
 
 #include <chrono>
@@ -77,9 +78,9 @@ class TrackHUDWindow : public AbstractWindow, public WindowConvention<TrackHUDWi
   /// Raised just before a win window opens; the finish flag listens.
   static inline engine::Event<> onShowingWinWindow;
 
-  /// The window that offers a respawn after a death: given the offer and the action to
-  /// run with the player's choice. The checkpoint window installs itself here; while
-  /// nothing is installed a death restarts the track, as an offer that allows nothing does.
+  /// An answer to the respawn offer after a death in place of the checkpoint window: given
+  /// the offer and the action to run with the choice. The autopilot installs one for its
+  /// runs; with none installed the checkpoint window asks the player.
   using CheckpointOffer = std::function<void(const TrackRespawnOffer&, std::function<void(ETrackRespawnType)>)>;
   static inline CheckpointOffer openCheckpointWindow;
 
@@ -89,6 +90,8 @@ class TrackHUDWindow : public AbstractWindow, public WindowConvention<TrackHUDWi
   static engine::Canvas* GetWindowCanvas();
 
   void OnPauseButtonClicked();
+  /// Whether the pause button (or a pause key) would open the pause window now.
+  static bool CanPause();
   void OnHideTrackHintClicked();
   /// The checkpoint window's choice.
   void RespawnCallback(ETrackRespawnType type);
@@ -167,6 +170,8 @@ class TrackHUDWindow : public AbstractWindow, public WindowConvention<TrackHUDWi
   engine::Routine Darken(float to, float time);
   engine::Routine WaitForMessages();
   void ProcessingRestartTrack();
+  void ProcessRaceKeys();
+  void QuickRestart();
   void OpenWinWindow();
 
   engine::Ref<PlayerController> playerCar;
