@@ -326,6 +326,14 @@ std::optional<std::string> UiSystem::TapObject(const std::string& what, GameObje
   LayoutAll();
   const Rect r = rt->drawnRect();
   const Vector2 centre = Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f} * canvas->scaleFactor();
+  // A press that something else would take (a popup still growing in, a panel on top) or
+  // that nothing would take must not pass for a tap on this object.
+  GameObject* hit = events_.Raycast(centre);
+  if (!hit) return "tap " + what + ": nothing at its centre takes a tap (it has no size yet, or lets the pointer through)";
+  GameObject* handler = EventSystem::FindHandler<IPointerClickHandler>(&go);
+  const bool reaches = handler ? EventSystem::FindHandler<IPointerClickHandler>(hit) == handler
+                               : hit->transform().IsChildOf(&go.transform());
+  if (!reaches) return "tap " + what + ": its centre is covered by " + hit->Path();
   const long long finger = nextTapFinger_++;
   Input::QueueTouch(TouchPhase::Began, finger, centre);
   tapsToPress_.push_back({finger, centre});

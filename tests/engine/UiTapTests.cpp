@@ -146,6 +146,34 @@ INSTANTIATE_TEST_SUITE_P(Ui, UiTapFailTest, testing::Values(
     FailCase{"RootUnderNoCanvas", "Loose", {"not under any canvas"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A tap stands for a player's press at the object's centre, so it fails where that press
+// would reach something else: a panel on top, or nothing at all.
+TEST_F(UiTapTest, APressThatWouldReachSomethingElseIsNoTap) {
+  GameObject* cover = Box(dialog_, "Cover", {-500, 300}, {300, 200});
+  cover->AddComponent<Image>();
+  Tappable(dialog_, "Ghost", {-500, -300})->GetComponent<Image>()->raycastTarget = false;
+  GameObject* play = nullptr;
+  for (const auto& child : dialog_->transform().children())
+    if (child->name() == "Play") play = child.get();
+  ASSERT_NE(play, nullptr);
+  GameObject* label = Box(play, "Label", {}, {150, 60});
+  label->AddComponent<Image>()->raycastTarget = false;
+  Frames();
+
+  auto error = Tap("OkButton");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_THAT(*error, HasSubstr("covered by Canvas/Dialog/Cover"));
+  error = Tap("Ghost");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_THAT(*error, HasSubstr("nothing at its centre takes a tap"));
+  EXPECT_TRUE(clicks_.empty());
+
+  // A part of a button that lets the pointer through taps the button it belongs to.
+  error = Tap("Canvas/Dialog/Play/Label");
+  EXPECT_FALSE(error.has_value()) << error.value_or("");
+  EXPECT_EQ(clicks_, std::vector<std::string>{"Canvas/Dialog/Play"});
+}
+
 TEST_F(UiTapTest, ABareNameOnlyCountsActiveObjectsUnderAnEnabledCanvas) {
   // Another Sleeper, active, on a disabled canvas of its own: neither it nor the inactive
   // one can take a tap.
