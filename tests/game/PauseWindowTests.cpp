@@ -18,6 +18,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/UIItems.h"
 #include "tests/game/ResultsWindowTestKit.h"
+#include "tests/game/TextFitCheck.h"
 
 namespace {
 
@@ -294,21 +295,6 @@ TEST_F(PauseWindowTest, RRestartsAtOnceWhileRacingAndAfterADeathButNotPastTheFin
 }  // namespace
 
 namespace {
-
-// Every text under `root` that is shown fits its rect: unwrapped ones on one line,
-// wrapped ones in their height. Returns how many it checked.
-int ExpectShownTextsFit(engine::GameObject* root, const std::string& where) {
-  int checked = 0;
-  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>()) {
-    if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
-    ++checked;
-    const engine::Rect r = t->rectTransform()->rect();
-    t->Build(1.f, t->wrap ? r.width : 0.f);
-    EXPECT_LE(t->blockSize().x, r.width + 0.5f) << where << ": \"" << t->text << "\" is too wide";
-    EXPECT_LE(t->blockSize().y, r.height + 0.5f) << where << ": \"" << t->text << "\" is too tall";
-  }
-  return checked;
-}
 
 // The card inside the window's canvas, whatever the window's shape.
 void ExpectPanelFits(game::AbstractWindow* w, const std::string& where) {

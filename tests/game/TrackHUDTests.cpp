@@ -27,6 +27,7 @@
 #include "game/ui/MessageWindow.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/game/RaceTestKit.h"
+#include "tests/game/TextFitCheck.h"
 
 namespace {
 
@@ -315,22 +316,6 @@ TEST_F(TrackHUDTest, TheBackKeyAsksBeforeQuittingAndHidingStopsListening) {
   hud->HideNow();
   Car()->onGasPressed.Raise(true);
   EXPECT_EQ(Hud()["gas"]["pressed"], false) << "a hidden HUD hears nothing";
-}
-
-// Every text under `root` that is shown fits its rect: unwrapped ones on one line,
-// wrapped ones in their height.
-int ExpectShownTextsFit(engine::GameObject* root, const std::string& where) {
-  engine::Canvas::ForceUpdateCanvases();
-  int checked = 0;
-  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>()) {
-    if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
-    ++checked;
-    const engine::Rect r = t->rectTransform()->rect();
-    t->Build(1.f, t->wrap ? r.width : 0.f);
-    EXPECT_LE(t->blockSize().x, r.width + 0.5f) << where << ": \"" << t->text << "\" is too wide";
-    EXPECT_LE(t->blockSize().y, r.height + 0.5f) << where << ": \"" << t->text << "\" is too tall";
-  }
-  return checked;
 }
 
 TEST_F(TrackHUDTest, EveryHintCardAndCaptionFitsInEveryLanguage) {

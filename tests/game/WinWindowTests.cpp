@@ -23,6 +23,7 @@
 #include "game/ui/MessageWindow.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/game/RaceTestKit.h"
+#include "tests/game/TextFitCheck.h"
 
 namespace {
 
@@ -493,20 +494,6 @@ TEST_F(WinWindowTest, TheWindowsReportTheCompletedLevel) {
   game::Player::onAnalyticsEvent.RemoveAll(this);
   EXPECT_EQ(events, (std::vector<std::string>{"Completed level 401", "Completed level 201",
                                                "Completed tutorial level 201"}));
-}
-
-// Every text the windows show fits its box in each of the six languages.
-int ExpectShownTextsFit(engine::GameObject* root, const std::string& where) {
-  int checked = 0;
-  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>()) {
-    if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
-    ++checked;
-    const engine::Rect r = t->rectTransform()->rect();
-    t->Build(1.f, t->wrap ? r.width : 0.f);
-    EXPECT_LE(t->blockSize().x, r.width + 0.5f) << where << ": \"" << t->text << "\" is too wide";
-    EXPECT_LE(t->blockSize().y, r.height + 0.5f) << where << ": \"" << t->text << "\" is too tall";
-  }
-  return checked;
 }
 
 TEST_F(WinWindowTest, EveryTextFitsInEveryLanguage) {
