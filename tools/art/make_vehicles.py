@@ -435,7 +435,7 @@ def main():
         open(os.path.join(dirs["art"], f"Vehicle_{vid}_Body.svg"), "w").write(body_svg(vid, type_, rarity, colour, accent, g) + "\n")
         open(os.path.join(dirs["art"], f"Vehicle_{vid}_Wheel.svg"), "w").write(wheel_svg(g["r"], rim) + "\n")
         open(os.path.join(dirs["icons"], f"Vehicle_{vid}.svg"), "w").write(body_svg(vid, type_, rarity, colour, accent, g, with_wheels=True, wheel_colour=rim) + "\n")
-        open(os.path.join(dirs["icons"], f"Vehicle_{vid}_Locked.svg"), "w").write(body_svg(vid, type_, rarity, colour, accent, g, silhouette=True) + "\n")
+        open(os.path.join(dirs["icons"], f"Vehicle_{vid}_Locked.svg"), "w").write(body_svg(vid, type_, rarity, colour, accent, g, silhouette=True, with_wheels=True) + "\n")
         with open(os.path.join(dirs["prefab"], f"Vehicle_{vid}.prefab"), "w") as f:
             json.dump(template(vid, name, type_, rarity, colour, accent, g, phys), f, indent=1)
             f.write("\n")
