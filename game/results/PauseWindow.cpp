@@ -6,7 +6,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -23,7 +22,6 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/UIItems.h"
 #include "game/ui/UIUtils.h"
-#include "game/ui/WindowAnimationManager.h"
 
 namespace game {
 
@@ -102,7 +100,6 @@ void PauseWindow::OnAwake() {
 
 void PauseWindow::OnShow() {
   BasePopupWindow::OnShow();
-  closing_ = false;
   leavingForLobby_ = false;
   afterClose_ = nullptr;
   pausedRace_ = true;
@@ -201,8 +198,8 @@ void PauseWindow::OnRestartButtonClicked() {
 }
 
 void PauseWindow::OnToLobbyButtonClicked() {
-  if (closing_ || ContentMoving()) return;
-  closing_ = true;
+  if (IsClosing() || ContentMoving()) return;
+  MarkClosing();
   // The race stays paused until the stage is replaced; the window goes with the stage.
   leavingForLobby_ = true;
   Unsubscribe();
@@ -214,7 +211,7 @@ void PauseWindow::OnToLobbyButtonClicked() {
 }
 
 void PauseWindow::OnMusicSwitched() {
-  if (closing_) return;
+  if (IsClosing()) return;
   auto& music = GlobalSettingsController::Current().Music;
   music.ChangeValue(!music.value);
   Say(std::string("music ") + (music.value ? "on" : "off"));
@@ -222,7 +219,7 @@ void PauseWindow::OnMusicSwitched() {
 }
 
 void PauseWindow::OnSoundSwitched() {
-  if (closing_) return;
+  if (IsClosing()) return;
   auto& sound = GlobalSettingsController::Current().Sound;
   sound.ChangeValue(!sound.value);
   Say(std::string("sound ") + (sound.value ? "on" : "off"));
@@ -231,24 +228,10 @@ void PauseWindow::OnSoundSwitched() {
 
 // ---- closing ----
 
-// The framework ignores a close while the popup's content still moves in; so do the buttons.
-bool PauseWindow::ContentMoving() const {
-  return animManager && animManager->HasAnimation() && animManager->container &&
-         engine::TweenSystem::Get().IsTweening(&animManager->container->transform());
-}
-
 void PauseWindow::CloseThen(void (*then)()) {
-  if (closing_ || ContentMoving()) return;
+  if (IsClosing() || ContentMoving()) return;
   afterClose_ = then;
   CloseWindow();
-}
-
-// The back key and a click outside come here too; a second request while the close
-// animation plays changes nothing.
-void PauseWindow::OnCloseWindow() {
-  if (closing_ || ContentMoving()) return;
-  closing_ = true;
-  BasePopupWindow::OnCloseWindow();
 }
 
 void PauseWindow::OnHide() {

@@ -67,10 +67,8 @@ class PauseWindow : public BasePopupWindow, public WindowConvention<PauseWindow>
   void OnShow() override;
   void OnHide() override;
   void OnUpdate() override;
-  void OnCloseWindow() override;
 
  private:
-  bool ContentMoving() const;
   void SetupGoals();
   void SetupTrackGoals();
   void OnGenTrackGoalsChanged();
@@ -81,7 +79,6 @@ class PauseWindow : public BasePopupWindow, public WindowConvention<PauseWindow>
   void CloseThen(void (*then)());
 
   void (*afterClose_)() = nullptr;
-  bool closing_ = false;
   bool leavingForLobby_ = false;
   bool pausedRace_ = false;
   bool genGoalCompleted_ = false;

@@ -6,13 +6,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/profile/Player.h"
 #include "game/ui/UIUtils.h"
-#include "game/ui/WindowAnimationManager.h"
 
 namespace game {
 
@@ -68,7 +66,6 @@ void TrackCheckpointWindow::OnAwake() {
 
 void TrackCheckpointWindow::OnShow() {
   BasePopupWindow::OnShow();
-  closing_ = false;
   respawnType = ETrackRespawnType::NONE;
   const Player* player = Player::Current();
   respawnPrice = player ? player->GetRespawnPrice() : 0;
@@ -80,7 +77,7 @@ void TrackCheckpointWindow::OnShow() {
 }
 
 void TrackCheckpointWindow::OnBuyRespawnButtonClicked() {
-  if (closing_ || ContentMoving() || !trackRespawnOffer.forCoins) return;
+  if (IsClosing() || ContentMoving() || !trackRespawnOffer.forCoins) return;
   Player* player = Player::Current();
   if (!player || player->SoftCurrency() < respawnPrice) {
     Say("cannot pay " + std::to_string(respawnPrice));
@@ -93,33 +90,18 @@ void TrackCheckpointWindow::OnBuyRespawnButtonClicked() {
 }
 
 void TrackCheckpointWindow::OnFreeRespawnButtonClicked() {
-  if (closing_ || ContentMoving() || !trackRespawnOffer.forFree) return;
+  if (IsClosing() || ContentMoving() || !trackRespawnOffer.forFree) return;
   Choose(ETrackRespawnType::FREE);
 }
 
 void TrackCheckpointWindow::OnCloseButtonClicked() {
-  if (closing_ || ContentMoving()) return;
+  if (IsClosing() || ContentMoving()) return;
   Choose(ETrackRespawnType::NONE);
-}
-
-// The framework ignores a close while the popup's content still moves in; so do the
-// buttons, or a tap would pay for a respawn the window never reports.
-bool TrackCheckpointWindow::ContentMoving() const {
-  return animManager && animManager->HasAnimation() && animManager->container &&
-         engine::TweenSystem::Get().IsTweening(&animManager->container->transform());
 }
 
 void TrackCheckpointWindow::Choose(ETrackRespawnType type) {
   respawnType = type;
   CloseWindow();
-}
-
-// A second request while the close animation plays (a double tap, the back key) changes
-// nothing: one choice, paid once.
-void TrackCheckpointWindow::OnCloseWindow() {
-  if (closing_ || ContentMoving()) return;
-  closing_ = true;
-  BasePopupWindow::OnCloseWindow();
 }
 
 void TrackCheckpointWindow::OnHide() {

@@ -48,14 +48,11 @@ class TrackCheckpointWindow : public BasePopupWindow, public WindowConvention<Tr
   void OnAwake() override;
   void OnShow() override;
   void OnHide() override;
-  void OnCloseWindow() override;
 
  private:
-  bool ContentMoving() const;
   void Choose(ETrackRespawnType type);
 
   CloseCallback closeCallback;
-  bool closing_ = false;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/WindowAnimationManager.h"
@@ -153,12 +154,20 @@ void BasePopupWindow::OnAwake() {
 }
 
 void BasePopupWindow::OnShow() {
+  closing_ = false;
   if (!animManager || !animManager->HasAnimation()) return;
   animManager->ShowingBackground();
   animManager->Showing();
 }
 
+bool BasePopupWindow::ContentMoving() const {
+  return animManager && animManager->HasAnimation() && animManager->container &&
+         engine::TweenSystem::Get().IsTweening(&animManager->container->transform());
+}
+
 void BasePopupWindow::OnCloseWindow() {
+  if (closing_ || ContentMoving()) return;
+  closing_ = true;
   if (!animManager || !animManager->HasAnimation()) {
     HideNow();
     return;

@@ -119,7 +119,18 @@ class BasePopupWindow : public AbstractWindow {
  protected:
   void OnAwake() override;
   void OnShow() override;
+  /// Ignored while the content still moves in and once a close is under way, so a double
+  /// tap or the back key during the close animation changes nothing.
   void OnCloseWindow() override;
+  /// The content still moves in or out; buttons with effects wait for it, as the close does.
+  bool ContentMoving() const;
+  /// A close has been accepted and the popup is on its way out.
+  bool IsClosing() const { return closing_; }
+  /// The popup leaves by other means (its stage goes): from now on no close is taken.
+  void MarkClosing() { closing_ = true; }
+
+ private:
+  bool closing_ = false;
 };
 
 /// The class-wide handle every concrete window class has: created on first use from its
