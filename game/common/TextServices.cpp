@@ -1,6 +1,7 @@
 #include "game/common/TextServices.h"
 
 #include "engine/core/TextFormat.h"
+#include "engine/platform/Clock.h"
 #include "game/common/GameLog.h"
 
 namespace game {
@@ -52,6 +53,12 @@ std::string TextServices::TimeToString(TimeSpan time) {
     Logger().Error(std::string("TimeToString: ") + e.what());
     return {};
   }
+}
+
+std::string TextServices::TimeLeftToString(int64_t nowTicks, int64_t untilTicks) {
+  const int64_t left = untilTicks - nowTicks;
+  const int64_t perSecond = engine::Clock::TICKS_PER_SECOND;
+  return TimeToString(std::chrono::seconds(left <= 0 ? 0 : (left + perSecond - 1) / perSecond));
 }
 
 void TextServices::SetTextSource(std::function<std::string(std::string_view key)> source) {

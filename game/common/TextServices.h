@@ -23,6 +23,9 @@ class TextServices {
   static std::string TrackTimeToString(TimeSpan time);
   /// A localised duration from the "Glossary/Time/…" keys, filled with two-digit numbers.
   static std::string TimeToString(TimeSpan time);
+  /// A countdown from `nowTicks` to `untilTicks` (clock ticks) in whole seconds rounded up:
+  /// "01 s" until the moment has come, never "00 s" while time is left, nothing below zero.
+  static std::string TimeLeftToString(int64_t nowTicks, int64_t untilTicks);
 
   static void SetTextSource(std::function<std::string(std::string_view key)> source);
   static std::string GetText(std::string_view key);

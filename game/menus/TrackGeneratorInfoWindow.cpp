@@ -1,12 +1,10 @@
 #include "game/menus/TrackGeneratorInfoWindow.h"
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/catalog/TrackAssets.h"
@@ -20,18 +18,6 @@
 namespace game {
 
 RIDGELINE_COMPONENT(TrackGeneratorInfoWindow);
-
-namespace {
-
-// The time left until `until`, in whole seconds rounded up: a countdown reads "1 s" until
-// the moment has come, never "0 s" while time is left, and nothing below zero.
-std::string TimeLeftText(int64_t until) {
-  const int64_t left = until - Player::services().localNowTicks();
-  const int64_t seconds = left <= 0 ? 0 : (left + engine::Clock::TICKS_PER_SECOND - 1) / engine::Clock::TICKS_PER_SECOND;
-  return UIUtils::TimeToString(std::chrono::seconds(seconds));
-}
-
-}  // namespace
 
 void TrackGeneratorInfoWindow::Fields(engine::FieldVisitor& v) {
   BasePopupWindow::Fields(v);
@@ -123,9 +109,10 @@ void TrackGeneratorInfoWindow::UpdateTimers() {
   if (!player) return;
   const GeneratedTrackData& goal = player->GenTrackData();
   if (isGenTrackGoalWaiting) {
-    if (waitingTrackGoalTimer) waitingTrackGoalTimer->text = TimeLeftText(goal.regenGoalTime);
+    if (waitingTrackGoalTimer)
+      waitingTrackGoalTimer->text = UIUtils::TimeLeftToString(Player::services().localNowTicks(), goal.regenGoalTime);
   } else if (trackGoalTimer) {
-    trackGoalTimer->text = TimeLeftText(goal.finishGoalTime);
+    trackGoalTimer->text = UIUtils::TimeLeftToString(Player::services().localNowTicks(), goal.finishGoalTime);
   }
 }
 

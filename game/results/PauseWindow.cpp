@@ -6,7 +6,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -173,9 +172,10 @@ void PauseWindow::UpdateCountdown() {
   if (!isGeneratedTrack || !isGenTrackGoalInProcess || genGoalCompleted_) return;
   const Player* player = Player::Current();
   if (!player) return;
-  const int64_t remainingTicks = player->GenTrackData().finishGoalTime - Player::services().localNowTicks();
-  const auto remaining = std::chrono::milliseconds(remainingTicks / (engine::Clock::TICKS_PER_SECOND / 1000));
-  if (genTrackGoalTimer) genTrackGoalTimer->text = UIUtils::TimeToString(remaining);
+  const int64_t now = Player::services().localNowTicks();
+  const int64_t end = player->GenTrackData().finishGoalTime;
+  const int64_t remainingTicks = end - now;
+  if (genTrackGoalTimer) genTrackGoalTimer->text = UIUtils::TimeLeftToString(now, end);
   SetShown(genTrackGoalsTimerGroup, remainingTicks > 0);
   SetShown(genTrackGoalsTimeIsUpLabel, remainingTicks <= 0);
 }

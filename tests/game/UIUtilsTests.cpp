@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/platform/Clock.h"
 #include "game/ui/UIUtils.h"
 
 using game::UIUtils;
@@ -41,6 +42,17 @@ TEST(UIUtilsTest, DurationTextsPickTheirKey) {
   for (Case c : {Case{Hms(2, 0, 0), "02 h"}, Case{Hms(2, 5, 30), "02 h 05 min"}, Case{Hms(0, 2, 0), "02 min"},
                  Case{Hms(0, 2, 5), "02:05 min"}, Case{Hms(0, 0, 7), "07 s"}, Case{Hms(0, 0, 7, 250), "07.25 s"}}) {
     EXPECT_EQ(UIUtils::TimeToString(c.time), c.text) << c.time.count();
+  }
+  // Countdowns count whole seconds up: time left always reads as at least a second, and an
+  // end that has passed reads as none.
+  const int64_t second = engine::Clock::TICKS_PER_SECOND, now = 1000 * second;
+  struct Left {
+    int64_t until;
+    const char* text;
+  };
+  for (Left c : {Left{now + second / 4, "01 s"}, Left{now + 59 * second + 1, "01 min"}, Left{now + 2 * second, "02 s"},
+                 Left{now, "00 s"}, Left{now - 5 * second, "00 s"}}) {
+    EXPECT_EQ(UIUtils::TimeLeftToString(now, c.until), c.text) << c.until - now;
   }
   UIUtils::SetTextSource(nullptr);
 }
