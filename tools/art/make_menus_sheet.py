@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_hud_sheet as hud
 import make_results_sheet as results
 from make_hud_sheet import (ACCENT, ACCENT_SHADE, BACKDROP, GOLD, GOLD_SHADE, GREEN, GREEN_SHADE, OUTLINE, WHITE,
-                            circle, path, poly, polyline, rect, rounded_poly, star_points)
+                            circle, path, poly, polyline, rect, rounded_poly)
 from make_results_sheet import BLUE, BLUE_SHADE, GOLD_LIGHT, RED, STEEL
 
 SLATE = "#3A4A66"       # a plate at rest on the dark backdrop
