@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_hud_sheet as hud
 import make_results_sheet as results
 from make_hud_sheet import (ACCENT, ACCENT_SHADE, BACKDROP, GOLD, GOLD_SHADE, GREEN, GREEN_SHADE, OUTLINE, WHITE,
-                            circle, path, poly, polyline, rect, rounded_poly, star_points)
+                            circle, path, poly, polyline, rect, rounded_poly)
 from make_results_sheet import BLUE, BLUE_SHADE, GOLD_LIGHT, RED, STEEL
 
 SLATE = "#3A4A66"       # a plate at rest on the dark backdrop
@@ -34,15 +34,16 @@ WOOD_SHADE = "#7A4A26"
 WOOD_DARK = "#5A361C"
 
 
-def plate(w, h, r, face, shade, lip=13, highlight=0.3, inset=None):
+def plate(w, h, r, face, shade, lip=13, highlight=0.3, inset=None, face_r=None):
     """A raised button plate: the dark outline, its shade as the lower lip and the face
     above it, with a light streak along the top. `inset` keeps the streak `inset` px from
     the sides, which must lie inside the plate's left and right borders. The face's corners
     are tighter than the outline's, so they end above the bottom border."""
     inset = r if inset is None else inset
+    face_r = r - 10 if face_r is None else face_r
     out = [rect(0, 0, w, h, r, fill=OUTLINE),
            rect(5, 5, w - 10, h - 10, r - 5, fill=shade),
-           rect(5, 5, w - 10, h - 10 - lip, r - 10, fill=face)]
+           rect(5, 5, w - 10, h - 10 - lip, face_r, fill=face)]
     if highlight:
         out.append(rect(inset, 13, w - 2 * inset, 10, 5, fill=WHITE, fill_opacity=highlight))
     return out
@@ -68,7 +69,7 @@ def tab(face, shade, pressed=False):
         return [rect(0, 0, 320, 128, 40, fill=OUTLINE),
                 rect(5, 5, 310, 118, 35, fill="#A86400"),
                 rect(5, 11, 310, 112, 35, fill=face)]
-    return plate(320, 128, 40, face, shade, inset=44)
+    return plate(320, 128, 40, face, shade, inset=40)
 
 
 def icon_garage():
@@ -150,7 +151,7 @@ def icon_plus():
 
 
 def start_plate():
-    return plate(512, 192, 64, GREEN, GREEN_SHADE, lip=18, highlight=0.35, inset=68)
+    return plate(512, 192, 64, GREEN, GREEN_SHADE, lip=18, highlight=0.35, inset=64, face_r=48)
 
 
 def counter_plate():
@@ -179,14 +180,14 @@ def name_band():
 
 
 def buy_plate():
-    return plate(320, 128, 40, BLUE, BLUE_SHADE, inset=44)
+    return plate(320, 128, 40, BLUE, BLUE_SHADE, inset=40)
 
 
 def banner_strip():
     return [rect(0, 0, 512, 96, 12, fill=OUTLINE),
             rect(4, 4, 504, 88, 8, fill=ACCENT_SHADE),
-            rect(4, 4, 504, 82, 8, fill=ACCENT),
-            rect(14, 9, 484, 4, 2, fill="#FFD27A")]
+            rect(4, 4, 504, 84, 6, fill=ACCENT),
+            rect(12, 9, 488, 4, 2, fill="#FFD27A")]
 
 
 # ---------------------------------------------------------------------------------------
