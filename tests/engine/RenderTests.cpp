@@ -601,7 +601,7 @@ TEST_F(RenderTest, PrefabsSetEveryRendererField) {
 
 TEST_F(RenderTest, ScreenshotsHeadlessWarnAndWriteNothing) {
   LogCapture log;
-  const fs::path file = fs::temp_directory_path() / "ridgeline-headless-shot.png";
+  const fs::path file = fs::temp_directory_path() / ("ridgeline-headless-shot-" + std::to_string(::getpid()) + ".png");
   renderer().Screenshot(file);
   Frames();
   EXPECT_FALSE(fs::exists(file));

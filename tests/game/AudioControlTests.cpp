@@ -3,6 +3,7 @@
 // ambience player's start, fade and stop, the per-scene ambient controller, the sound
 // catalogue and the catalogue the game ships. The engine is ticked by hand at 1/60 s.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -70,7 +71,7 @@ class AudioControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ridgeline-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ridgeline-audio-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     WriteTone(dir_ / "res/Sounds/Tone.wav", 0.5, 440);
     WriteTone(dir_ / "res/Sounds/ToneB.wav", 0.25, 660);

@@ -2,6 +2,7 @@
 // and a missing or malformed record fails the load, naming the key, while the previous
 // record stays.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,7 @@ TEST(ConstantsTest, RecordsKeepDefaultsAndIgnoreUnknownKeys) {
 
 TEST(ConstantsTest, AMissingOrMalformedFileFailsTheLoadNamingTheKeyAndThePreviousRecordStays) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "ridgeline-constants";
+  fs::path dir = fs::temp_directory_path() / ("ridgeline-constants-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "Data");
   GlobalConstantsController::ResetForTests();

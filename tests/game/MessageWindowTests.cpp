@@ -1,6 +1,7 @@
 // The message dialog's masks: which buttons show, which presses close it, and which
 // action runs when it hides, whatever closed it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ class MessageWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ridgeline-message-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ridgeline-message-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Prefabs/UI");
     std::ofstream(dir_ / "Prefabs/UI/MessageWindow.prefab") << kMessageWindowTemplate;

@@ -1,6 +1,7 @@
 // The settings store: defaults from the system language, the preference-store layout,
 // change events and saves, and the binary and XML loaders with their recovery.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ridgeline-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ridgeline-settings-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     engine::Prefs::Open(dir_ / "prefs.json");

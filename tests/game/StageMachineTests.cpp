@@ -4,6 +4,7 @@
 // missing scene or a car that cannot be spawned leads to the lobby (a missing lobby ends
 // the run), and quitting waits for the shutdown routines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,8 @@ class StageMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ridgeline-stages-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ridgeline-stages-" + std::to_string(::getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     engine::Application::ResetForTests();

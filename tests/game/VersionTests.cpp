@@ -1,5 +1,6 @@
 // The build's version record: parsing, its text, and the load's failures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,7 @@ TEST(VersionTest, BadValuesFailTheParse) {
 
 TEST(VersionTest, LoadReadsTheResourceOnceAnInstanceExists) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "ridgeline-version";
+  fs::path dir = fs::temp_directory_path() / ("ridgeline-version-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   engine::Resources::SetRoot(dir);

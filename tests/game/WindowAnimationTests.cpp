@@ -1,6 +1,7 @@
 // Popup animations: they run on unscaled time (so a paused game still opens popups), a
 // close asked for mid-opening is ignored, and without an animation closing is immediate.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,7 +43,7 @@ std::string Template(int animType) {
 class WindowAnimationTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ridgeline-anim-" + std::to_string(GetParam()));
+    dir_ = fs::temp_directory_path() / ("ridgeline-anim-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Prefabs/UI");
     std::ofstream(dir_ / "Prefabs/UI/WaPopup.prefab") << Template(GetParam());
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Types, WindowAnimationTest,
                                            static_cast<int>(AnimType::MoveFromRight)));
 
 TEST(WindowAnimationNoneTest, ClosesAtOnce) {
-  fs::path dir = fs::temp_directory_path() / "ridgeline-anim-none";
+  fs::path dir = fs::temp_directory_path() / ("ridgeline-anim-none-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "Prefabs/UI");
   std::ofstream(dir / "Prefabs/UI/WaPopup.prefab") << Template(0);

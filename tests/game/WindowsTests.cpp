@@ -1,6 +1,7 @@
 // The window registry and stack: creation from templates, the show/hide notifications,
 // the back key, clicks outside a popup, and the class-wide handle of a window class.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,7 @@ class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ridgeline-windows-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ridgeline-windows-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Prefabs/UI");
     auto write = [&](const char* cls, int priority, int type, bool escape, bool outside) {
