@@ -107,9 +107,15 @@ void CollectFocusables(const FocusNavigator& nav, GameObject& go, std::vector<Ga
 
 }  // namespace
 
+FocusNavigator::~FocusNavigator() {
+  // The suppression is the input's state, which outlives this engine.
+  if (suppressing_) Input::SuppressButtonTouches(false);
+}
+
 void FocusNavigator::SetScope(GameObject* root, GameObject* defaultFocus) {
   default_ = defaultFocus;
-  Input::SuppressButtonTouches(root != nullptr);
+  suppressing_ = root != nullptr;
+  Input::SuppressButtonTouches(suppressing_);
   if (scope_.Get() == root && !scope_.Expired()) return;
   scope_ = root;
   events_.ReleaseSynthetic(false);
@@ -236,8 +242,10 @@ void FocusNavigator::KeepFocusValid() {
   if (nearest) {
     Focus(nearest);
   } else {
+    // Nothing left to take it: wait for the next key rather than search every frame.
     events_.ReleaseSynthetic(false);
     focused_ = nullptr;
+    hasLastCentre_ = false;
   }
 }
 

@@ -39,6 +39,7 @@ class FocusNavigator {
   static constexpr float kFrameMargin = 10.f;
 
   explicit FocusNavigator(EventSystem& events) : events_(events) {}
+  ~FocusNavigator();
   FocusNavigator(const FocusNavigator&) = delete;
   FocusNavigator& operator=(const FocusNavigator&) = delete;
 
@@ -94,6 +95,7 @@ class FocusNavigator {
   Vector2 lastCentre_;
   bool hasLastCentre_ = false;
   bool shown_ = false;
+  bool suppressing_ = false;
   /// The scope changed: its default takes the focus once it has been laid out.
   bool pendingDefault_ = false;
   // The held direction and when it next repeats (unscaled seconds).

@@ -28,6 +28,14 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// "B12", "R3": built by appending, which GCC's optimiser does not mistake for an overlap.
+std::string Named(char letter, int a, int b = -1) {
+  std::string out(1, letter);
+  out.append(std::to_string(a));
+  if (b >= 0) out.append(std::to_string(b));
+  return out;
+}
+
 // A click handler that is no Button, as a list entry is.
 class ClickLog : public Component, public IPointerClickHandler, public IPointerDownHandler, public IPointerUpHandler {
  public:
@@ -103,7 +111,7 @@ class UiFocusTest : public testing::Test {
   void Grid(GameObject* parent) {
     for (int c = 0; c < 3; ++c)
       for (int r = 0; r < 3; ++r)
-        Clickable(parent, "B" + std::to_string(c) + std::to_string(r), {300.f * (c - 1), 300.f * (1 - r)});
+        Clickable(parent, Named('B', c, r), {300.f * (c - 1), 300.f * (1 - r)});
   }
   GameObject* Find(const std::string& path) { return engine_->scenes().activeScene()->Find("Canvas/Panel/" + path); }
 
@@ -311,14 +319,14 @@ struct HoldCase {
 class UiFocusHoldTest : public UiFocusTest, public testing::WithParamInterface<HoldCase> {};
 
 TEST_P(UiFocusHoldTest, AHeldDirectionRepeatsAfterADelay) {
-  for (int i = 0; i < 12; ++i) Clickable(panel_, "R" + std::to_string(i), {-880.f + 160.f * i, 0}, {120, 100});
+  for (int i = 0; i < 12; ++i) Clickable(panel_, Named('R', i), {-880.f + 160.f * i, 0}, {120, 100});
   Scope(panel_);
   Key("Left");  // shows the focus on R0
   Input::QueueKey("Right", true);
   Frames(GetParam().frames);
   Input::QueueKey("Right", false);
   Frames();
-  EXPECT_EQ(Focused(), "R" + std::to_string(GetParam().moves));
+  EXPECT_EQ(Focused(), Named('R', GetParam().moves));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, UiFocusHoldTest, testing::Values(
@@ -339,7 +347,7 @@ TEST_F(UiFocusTest, AFocusedEntryOutsideItsListViewIsScrolledIntoView) {
   scroll->content = contentRt;
   scroll->horizontal = false;
   for (int i = 0; i < 10; ++i) {
-    GameObject* entry = Clickable(content, "E" + std::to_string(i), {0, -75.f - 150.f * i}, {560, 120});
+    GameObject* entry = Clickable(content, Named('E', i), {0, -75.f - 150.f * i}, {560, 120});
     auto* rt = entry->GetComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 1.f};
   }
@@ -349,7 +357,7 @@ TEST_F(UiFocusTest, AFocusedEntryOutsideItsListViewIsScrolledIntoView) {
   const Rect view = list->GetComponent<RectTransform>()->rect();
   for (int i = 1; i <= 6; ++i) {
     Key("Down");
-    ASSERT_EQ(Focused(), "E" + std::to_string(i));
+    ASSERT_EQ(Focused(), Named('E', i));
     const Rect r = Find("List/Content/E" + std::to_string(i))->GetComponent<RectTransform>()->rect();
     EXPECT_GE(r.y, view.y - 0.01f) << "E" << i;
     EXPECT_LE(r.yMax(), view.yMax() + 0.01f) << "E" << i;
