@@ -93,6 +93,11 @@ const std::map<std::string, Automation::Validator, std::less<>>& BuiltIns() {
          if (!IsInputName(a[0])) return "unknown input name '" + a[0] + "' (gas, brake, back or a key name)";
          return std::nullopt;
        }},
+      {"key", [](const Args& a) -> std::optional<std::string> {
+         if (auto e = Count(a, 1, 1, "key NAME")) return e;
+         if (!IsInputName(a[0])) return "unknown input name '" + a[0] + "' (gas, brake, back or a key name)";
+         return std::nullopt;
+       }},
       {"touch", [](const Args& a) -> std::optional<std::string> {
          if (auto e = Count(a, 3, 4, "touch down|move|up X Y [FINGER]")) return e;
          if (a[0] != "down" && a[0] != "move" && a[0] != "up") return "touch phase must be down, move or up, got '" + a[0] + "'";
@@ -276,13 +281,15 @@ Automation::Result Automation::Run(const AutomationCommand& c) {
     return Time::unscaledTime() + 1e-9 >= commandStart_ + s && commandFrames_ > 0 ? Result::Ok() : Result::Again();
   }
   if (c.name == "frames") return commandFrames_ >= std::stoll(a[0]) ? Result::Ok() : Result::Again();
-  if (c.name == "press" || c.name == "release") {
-    bool down = c.name == "press";
+  if (c.name == "press" || c.name == "release" || c.name == "key") {
+    // A key tap holds for one frame: a press and release in the same input slot would
+    // never be seen as held.
+    const bool down = c.name == "press" || (c.name == "key" && commandFrames_ == 0);
     if (Input::IsKeyName(a[0]) && !Input::IsButtonName(a[0]) && a[0] != "gas" && a[0] != "brake")
       Input::QueueKey(a[0], down);
     else
       Input::QueueButton(a[0], down);
-    return Result::Ok();
+    return c.name == "key" && down ? Result::Again() : Result::Ok();
   }
   if (c.name == "touch") {
     TouchPhase phase = a[0] == "down" ? TouchPhase::Began : a[0] == "move" ? TouchPhase::Moved : TouchPhase::Ended;

@@ -65,11 +65,17 @@ void Gamepads::Poll() {
     float x = Axis(p, SDL_CONTROLLER_AXIS_LEFTX);
     take(GamepadControl::LeftStickLeft, -x);
     take(GamepadControl::LeftStickRight, x);
+    // SDL's stick y grows downwards.
+    float y = Axis(p, SDL_CONTROLLER_AXIS_LEFTY);
+    take(GamepadControl::LeftStickUp, -y);
+    take(GamepadControl::LeftStickDown, y);
     auto button = [&](GamepadControl c, SDL_GameControllerButton b) {
       take(c, SDL_GameControllerGetButton(p, b) ? 1.f : 0.f);
     };
     button(GamepadControl::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     button(GamepadControl::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    button(GamepadControl::DpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    button(GamepadControl::DpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     button(GamepadControl::ButtonA, SDL_CONTROLLER_BUTTON_A);
     button(GamepadControl::ButtonB, SDL_CONTROLLER_BUTTON_B);
     button(GamepadControl::ButtonX, SDL_CONTROLLER_BUTTON_X);

@@ -56,6 +56,8 @@ struct InputState {
   bool mouseHeld[8] = {}, mouseDown[8] = {}, mouseUp[8] = {};
   std::vector<QueuedEvent> queue, applying;
   int width = 1280, height = 720;
+  bool touchesSuppressed = false;
+  bool touchesWereSuppressed = false;
 };
 
 void Defaults(InputState& s) { s.buttons["back"].keys = {"escape", "ac back"}; }
@@ -165,8 +167,16 @@ void ApplyEvent(InputState& s, const QueuedEvent& e) {
 }
 
 void UpdateButtonTouch(InputState& s, const ButtonState& b) {
-  if (!b.hasTouch || b.is == b.was) return;
+  if (!b.hasTouch) return;
   Vector2 pos{b.touch.fraction.x * static_cast<float>(s.width), b.touch.fraction.y * static_cast<float>(s.height)};
+  if (s.touchesSuppressed) {
+    // A cancel, not an end: the press it began must not turn into a click.
+    if (FindTouch(s, b.touch.fingerId)) ApplyTouch(s, b.touch.fingerId, TouchPhase::Canceled, pos);
+    return;
+  }
+  // A button still held when the suppression lifts presses from now on.
+  const bool resumed = s.touchesWereSuppressed && b.is;
+  if (b.is == b.was && !resumed) return;
   ApplyTouch(s, b.touch.fingerId, b.is ? TouchPhase::Began : TouchPhase::Ended, pos);
 }
 
@@ -225,6 +235,9 @@ bool Input::GetButtonUp(std::string_view name) {
   return b && !b->is && b->was;
 }
 
+void Input::SuppressButtonTouches(bool suppress) { S().touchesSuppressed = suppress; }
+bool Input::buttonTouchesSuppressed() { return S().touchesSuppressed; }
+
 const std::vector<Touch>& Input::touches() { return S().touches; }
 Vector2 Input::mousePosition() { return S().mouse; }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 8 && S().mouseHeld[b]; }
@@ -282,6 +295,7 @@ void Input::BeginFrame() {
     b.is = ButtonHeldNow(s, b);
     UpdateButtonTouch(s, b);
   }
+  s.touchesWereSuppressed = s.touchesSuppressed;
 }
 
 void Input::Reset() {

@@ -37,6 +37,11 @@ enum class GamepadControl {
   ButtonY,
   ButtonStart,
   ButtonBack,
+  // Appended so the order above stays as it was.
+  LeftStickUp,
+  LeftStickDown,
+  DpadUp,
+  DpadDown,
   Count
 };
 
@@ -57,6 +62,11 @@ class Input {
   /// While `name` is held it is also a touch at `screenFraction` (from the bottom left).
   static void SetButtonTouch(std::string name, Vector2 screenFraction, int fingerId);
   static bool IsButtonName(std::string_view name);
+  /// While true no button appears as a touch (a held one's touch is cancelled), so keys
+  /// that move a menu's focus do not also press whatever lies under a pedal spot. Takes
+  /// effect at the next input slot; Reset lifts it.
+  static void SuppressButtonTouches(bool suppress);
+  static bool buttonTouchesSuppressed();
   /// The keys bound to `name` by their scancode names ("Right", "D"), in binding order.
   static std::vector<std::string> ButtonKeys(std::string_view name);
   static std::vector<GamepadControl> ButtonGamepadControls(std::string_view name);

@@ -115,6 +115,29 @@ EventSystem::Pointer& EventSystem::PointerFor(int id) {
 void EventSystem::Reset() {
   pointers_.clear();
   objectUnderPointer_ = nullptr;
+  synthetic_ = {};
+  syntheticHeld_ = false;
+}
+
+// Never a finger, the mouse or a pedal button's id.
+constexpr int kSyntheticPointer = -1;
+
+void EventSystem::PressSynthetic(GameObject* object, Vector2 screenPoint) {
+  if (syntheticHeld_) ReleaseSynthetic(false);
+  synthetic_ = {};
+  synthetic_.pointerId = kSyntheticPointer;
+  synthetic_.position = screenPoint;
+  const RectTransform* rt = object ? object->GetComponent<RectTransform>() : nullptr;
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  synthetic_.pixelScale = canvas ? canvas->scaleFactor() : 1.f;
+  syntheticHeld_ = true;
+  Press(synthetic_, object);
+}
+
+void EventSystem::ReleaseSynthetic(bool click) {
+  if (!syntheticHeld_) return;
+  syntheticHeld_ = false;
+  Release(synthetic_, click ? synthetic_.rawPointerPress : nullptr, !click);
 }
 
 void EventSystem::Process() {
@@ -134,6 +157,10 @@ void EventSystem::Process() {
     alive(p.data.pointerDrag);
     p.seen = false;
   }
+  alive(synthetic_.pointerEnter);
+  alive(synthetic_.pointerPress);
+  alive(synthetic_.rawPointerPress);
+  alive(synthetic_.pointerDrag);
   bool first = true;
   for (const Touch& t : Input::touches()) {
     const bool known = std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.data.pointerId == t.fingerId; });

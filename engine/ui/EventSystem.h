@@ -103,6 +103,14 @@ class EventSystem {
   /// Forgets every pointer (the objects they refer to may be going).
   void Reset();
 
+  /// A press that no pointer makes (a key's "submit" on the focused object): enter and
+  /// down now, as a touch at `screenPoint` on `object` would send; no drag ever starts.
+  void PressSynthetic(GameObject* object, Vector2 screenPoint);
+  /// Up, then click when `click` (else the press is let go as a cancel), then exit.
+  void ReleaseSynthetic(bool click);
+  /// The object a synthetic press holds; null when none is held.
+  GameObject* syntheticPress() const { return syntheticHeld_ ? synthetic_.rawPointerPress : nullptr; }
+
   /// The nearest object from `object` up that has an enabled component of interface T.
   template <class T>
   static GameObject* FindHandler(GameObject* object);
@@ -119,6 +127,8 @@ class EventSystem {
   void SetEnter(PointerEventData& e, GameObject* hit);
 
   std::vector<Pointer> pointers_;
+  PointerEventData synthetic_;
+  bool syntheticHeld_ = false;
   mutable std::vector<RaycastResult> hits_;
   GameObject* objectUnderPointer_ = nullptr;
 };

@@ -141,6 +141,26 @@ void ScrollRect::LateUpdate() {
   previousPosition_ = content->anchoredPosition;
 }
 
+void ScrollRect::ScrollIntoView(const Rect& target) {
+  if (!content) return;
+  const Rect view = ViewRect();
+  Vector2 shift;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!(axis == 0 ? horizontal : vertical)) continue;
+    const float lo = RectPos(target, axis), hi = lo + RectSize(target, axis);
+    const float viewLo = RectPos(view, axis), viewHi = viewLo + RectSize(view, axis);
+    float& s = Axis(shift, axis);
+    if (hi > viewHi) s = viewHi - hi;
+    if (lo + s < viewLo) s = viewLo - lo;
+    // Too tall to fit: its top shows (y grows upwards), its left on the other axis.
+    if (axis == 1 && RectSize(target, axis) > RectSize(view, axis)) s = viewHi - hi;
+  }
+  velocity_ = {};
+  if (shift == Vector2{}) return;
+  SetContentPosition(content->anchoredPosition + shift);
+  previousPosition_ = content->anchoredPosition;
+}
+
 Vector2 ScrollRect::normalizedPosition() {
   Vector2 out;
   if (!content) return out;

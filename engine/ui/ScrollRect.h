@@ -44,6 +44,10 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void StopMovement() { velocity_ = {}; }
   bool isDragging() const { return dragging_; }
 
+  /// Moves the content at once (on the scrolling axes) so that `target`, a rect in canvas
+  /// pixels inside it, lies wholly in the viewport; its top or left edge first when it
+  /// cannot fit. Stops any coasting.
+  void ScrollIntoView(const Rect& target);
   /// How far the content must move to be back inside the viewport, if moved by `delta`.
   Vector2 CalculateOffset(Vector2 delta);
 

@@ -107,6 +107,17 @@ UiSystem& UiSystem::Install(Engine& engine) {
     out["uiBatches"] = current ? current->stats().batches : 0;
     return out;
   });
+  Automation::RegisterDump("focus", [] {
+    UiSystem* current = Find();
+    FocusNavigator* nav = current ? &current->focus() : nullptr;
+    GameObject* focused = nav ? nav->focused() : nullptr;
+    GameObject* scope = nav ? nav->scope() : nullptr;
+    nlohmann::json out;
+    out["focused"] = focused ? nlohmann::json(focused->Path()) : nlohmann::json(nullptr);
+    out["scope"] = scope ? nlohmann::json(scope->Path()) : nlohmann::json(nullptr);
+    out["frameShown"] = nav && nav->highlightCanvas() != nullptr;
+    return out;
+  });
   Automation::SetTapHandler([](const std::string& path) -> std::optional<std::string> {
     UiSystem* current = Find();
     if (!current) return "tap " + path + ": there is no UI (no canvas was ever enabled)";
@@ -148,6 +159,7 @@ const std::vector<Canvas*>& UiSystem::canvases() {
 
 void UiSystem::InputSlot() {
   events_.Process();
+  focus_.Process();
   // A tap's press has been applied this frame; its release reaches the next one.
   for (const PendingRelease& t : tapsToPress_) Input::QueueTouch(TouchPhase::Ended, t.finger, t.position);
   tapsToPress_.clear();
@@ -156,6 +168,7 @@ void UiSystem::InputSlot() {
 void UiSystem::LayoutAll() {
   for (Canvas* c : canvases())
     if (c->isRootCanvas()) Layout(*c);
+  focus_.PlaceHighlight();
 }
 
 void UiSystem::Layout(Canvas& canvas) {
@@ -179,8 +192,14 @@ void UiSystem::Draw(RenderQueue& queue) {
   stats_ = {};
   const Renderer& r = Renderer::Current();
   const Rect screen{0.f, 0.f, static_cast<float>(r.targetWidth()), static_cast<float>(r.targetHeight())};
-  for (Canvas* c : canvases())
-    if (c->isRootCanvas()) CollectDraws(*c->gameObject(), 1.f, screen, c->scaleFactor(), -1);
+  Canvas* focusCanvas = focus_.highlightCanvas();
+  GameObject* frame = focusCanvas ? focus_.highlightObject() : nullptr;
+  for (Canvas* c : canvases()) {
+    if (!c->isRootCanvas()) continue;
+    CollectDraws(*c->gameObject(), 1.f, screen, c->scaleFactor(), -1);
+    // Over the focused object's canvas, under any canvas above it.
+    if (frame && c == focusCanvas) CollectDraws(*frame, 1.f, screen, c->scaleFactor(), -1);
+  }
   EmitBatches(queue);
 }
 

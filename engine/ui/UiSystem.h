@@ -1,7 +1,9 @@
 // UiSystem: the engine subsystem behind the canvases. It keeps the live canvases, lays
 // them out in the pre-render slot, draws them through the Renderer's screen overlay after
 // the world (canvases by sortingOrder, batched where nothing between overlaps), owns the
-// EventSystem (input slot) and answers the automation `tap NAME|PATH` command. Installed into
+// EventSystem (input slot) and the FocusNavigator (keys and gamepads, after the pointers;
+// its frame placed after layout, drawn over its canvas) and answers the automation
+// `tap NAME|PATH` command and `dump focus`. Installed into
 // the current engine on first use, so a bare test engine gets it with its first Canvas.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Geometry.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -46,6 +49,7 @@ class UiSystem : public Subsystem {
   UiSystem& operator=(const UiSystem&) = delete;
 
   EventSystem& events() { return events_; }
+  FocusNavigator& focus() { return focus_; }
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
   /// Enabled root canvases, by sortingOrder then the order they were enabled.
@@ -86,6 +90,7 @@ class UiSystem : public Subsystem {
   Engine& engine_;
   Renderer* renderer_ = nullptr;
   EventSystem events_;
+  FocusNavigator focus_{events_};
   std::vector<Canvas*> canvases_;
   std::vector<int> hooks_;
   int overlay_ = 0;

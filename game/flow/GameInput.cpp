@@ -1,6 +1,7 @@
 #include "game/flow/GameInput.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/FocusNavigator.h"
 
 namespace game {
 
@@ -20,6 +21,18 @@ void GameInput::Configure() {
                                GamepadControl::ButtonX});
   Input::BindGamepad("back", {GamepadControl::ButtonB, GamepadControl::ButtonBack});
   Input::BindGamepad(PAUSE_BUTTON, {GamepadControl::ButtonStart});
+  // Menus: the arrows and d-pad move the focus, Return, Space and A press it. Left, Right
+  // and A stay the pedals too; the UI keeps their touches off while a menu has the keys.
+  Input::BindButton(engine::FocusNavigator::kUp, {"Up"});
+  Input::BindButton(engine::FocusNavigator::kDown, {"Down"});
+  Input::BindButton(engine::FocusNavigator::kLeft, {"Left"});
+  Input::BindButton(engine::FocusNavigator::kRight, {"Right"});
+  Input::BindButton(engine::FocusNavigator::kSubmit, {"Return", "Keypad Enter", "Space"});
+  Input::BindGamepad(engine::FocusNavigator::kUp, {GamepadControl::DpadUp, GamepadControl::LeftStickUp});
+  Input::BindGamepad(engine::FocusNavigator::kDown, {GamepadControl::DpadDown, GamepadControl::LeftStickDown});
+  Input::BindGamepad(engine::FocusNavigator::kLeft, {GamepadControl::DpadLeft, GamepadControl::LeftStickLeft});
+  Input::BindGamepad(engine::FocusNavigator::kRight, {GamepadControl::DpadRight, GamepadControl::LeftStickRight});
+  Input::BindGamepad(engine::FocusNavigator::kSubmit, {GamepadControl::ButtonA});
   // The right half of the screen is gas, the left half brake.
   Input::SetButtonTouch("gas", {0.75f, 0.5f}, GAS_PEDAL_FINGER);
   Input::SetButtonTouch("brake", {0.25f, 0.5f}, BRAKE_PEDAL_FINGER);

@@ -37,6 +37,8 @@ void AbstractWindow::Fields(engine::FieldVisitor& v) {
   v("canvasScaler", canvasScaler);
   v("container", container);
   v("audioSource", audioSource);
+  v("keyboardNavigation", keyboardNavigation);
+  v("defaultFocus", defaultFocus);
 }
 
 GameLog& AbstractWindow::Logger() {

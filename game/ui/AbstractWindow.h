@@ -42,6 +42,11 @@ class AbstractWindow : public engine::Component {
   engine::Canvas* canvasScaler = nullptr;
   engine::RectTransform* container = nullptr;
   engine::AudioSource* audioSource = nullptr;
+  /// While this window is the top-most shown one, keys and gamepads move a focus frame
+  /// over its buttons; false keeps them for the window itself (the race HUD's pedals).
+  bool keyboardNavigation = true;
+  /// Where the focus starts when the window comes on top; null: its top-left-most button.
+  engine::GameObject* defaultFocus = nullptr;
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() final;

@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ui/AbstractWindow.h"
 #include "game/ui/UIUtils.h"
 
@@ -37,15 +38,32 @@ void WindowsManager::Awake() {
   engine::GameObject* root = gameObject();
   while (root->transform().parent()) root = root->transform().parent()->gameObject();
   engine::DontDestroyOnLoad(root);
+  engine::UiSystem::Current().focus().SetHighlight(FOCUS_FRAME_SHEET, FOCUS_FRAME_REGION, FOCUS_FRAME_BORDER);
 }
 
 void WindowsManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+  if (engine::UiSystem* ui = engine::UiSystem::Find()) ui->focus().SetScope(nullptr);
 }
 
 void WindowsManager::Update() {
   Raycast();
   HandleBackKey();
+  UpdateFocusScope();
+}
+
+void WindowsManager::UpdateFocusScope() {
+  AbstractWindow* top = TopShownWindow();
+  engine::GameObject* scope = top && top->keyboardNavigation ? top->gameObject() : nullptr;
+  engine::UiSystem::Current().focus().SetScope(scope, scope ? top->defaultFocus : nullptr);
+}
+
+AbstractWindow* WindowsManager::TopShownWindow() {
+  if (!instance) return nullptr;
+  AbstractWindow* top = nullptr;
+  for (AbstractWindow* w : instance->windowStack)
+    if (w->visible() && (!top || w->priority >= top->priority)) top = w;
+  return top;
 }
 
 void WindowsManager::Raycast() {

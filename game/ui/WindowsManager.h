@@ -2,7 +2,8 @@
 // templates ("Prefabs/UI/" + class name) under `windowGroup`, keeps every window that
 // exists and the stack of shown ones, raycasts the pointer once per frame (windows use
 // it to close on a click outside) and routes the back key to the top-most closable
-// window. Frame clock; main thread only.
+// window, and hands the UI's focus navigation the top-most shown window as its scope.
+// Frame clock; main thread only.
 #pragma once
 
 #include <string>
@@ -26,6 +27,11 @@ class WindowsManager : public engine::Component {
  public:
   /// The parent of every created window (set in the scene).
   engine::GameObject* windowGroup = nullptr;
+
+  /// The frame the focus navigation draws around the focused button.
+  static constexpr const char* FOCUS_FRAME_SHEET = "UI/Menus/Sheet";
+  static constexpr const char* FOCUS_FRAME_REGION = "FocusFrame";
+  static constexpr float FOCUS_FRAME_BORDER = 40.f;
 
   static inline WindowsManager* instance = nullptr;
   static inline engine::Event<> onWindowCreated;
@@ -68,12 +74,17 @@ class WindowsManager : public engine::Component {
   static bool IsSelectedObject(const engine::GameObject* object);
   static engine::GameObject* ObjectUnderPointer();
 
+  /// The shown window drawn on top of the others (highest priority, the latest shown
+  /// among equals); null when none is shown.
+  static AbstractWindow* TopShownWindow();
+
   static const std::vector<AbstractWindow*>& Windows();
   static const std::vector<AbstractWindow*>& WindowStack();
 
  private:
   void Raycast();
   void HandleBackKey();
+  void UpdateFocusScope();
 
   std::vector<AbstractWindow*> windows;
   std::vector<AbstractWindow*> windowStack;

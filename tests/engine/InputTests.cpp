@@ -134,6 +134,40 @@ TEST_F(InputTest, AHeldPedalIsATouchOnItsHalf) {
   EXPECT_EQ(Find(1001), nullptr);
 }
 
+TEST_F(InputTest, SuppressedButtonTouchesAreCancelledAndComeBackWhileStillHeld) {
+  Input::BindButton("gas", {"Right"});
+  Input::SetButtonTouch("gas", {0.75f, 0.5f}, 1001);
+  Input::QueueKey("Right", true);
+  Input::BeginFrame();
+  ASSERT_NE(Find(1001), nullptr);
+  Input::SuppressButtonTouches(true);
+  Input::BeginFrame();
+  ASSERT_NE(Find(1001), nullptr);
+  EXPECT_EQ(Find(1001)->phase, TouchPhase::Canceled);  // a cancel: no click where it lay
+  Input::BeginFrame();
+  EXPECT_EQ(Find(1001), nullptr);
+  EXPECT_TRUE(Input::GetButton("gas"));  // the button itself is still held
+  Input::SuppressButtonTouches(false);
+  Input::BeginFrame();
+  ASSERT_NE(Find(1001), nullptr);
+  EXPECT_EQ(Find(1001)->phase, TouchPhase::Began);
+}
+
+TEST_F(InputTest, ASuppressedButtonPressedAndLetGoMakesNoTouch) {
+  Input::BindButton("gas", {"Right"});
+  Input::SetButtonTouch("gas", {0.75f, 0.5f}, 1001);
+  Input::SuppressButtonTouches(true);
+  Input::QueueKey("Right", true);
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetButtonDown("gas"));
+  EXPECT_EQ(Find(1001), nullptr);
+  Input::QueueKey("Right", false);
+  Input::BeginFrame();
+  Input::SuppressButtonTouches(false);
+  Input::BeginFrame();
+  EXPECT_EQ(Find(1001), nullptr);
+}
+
 TEST_F(InputTest, BackIsEscapeByDefault) {
   Input::QueueKey("Escape", true);
   Input::BeginFrame();
