@@ -131,6 +131,7 @@ void LobbyWindow::OnShow() {
   }
   covered_ = false;
   UIUtils::SetVisibleObject(screenContent, true);
+  if (startButton) UIUtils::SetVisibleObject(startButton->gameObject(), true);
   Subscribe();
   if (Player* p = Profile()) {
     if (softCurrencyPanel) softCurrencyPanel->SetAmount(p->SoftCurrency());
@@ -148,9 +149,12 @@ void LobbyWindow::OnShow() {
 void LobbyWindow::OnHide() { Unsubscribe(); }
 
 void LobbyWindow::OnHideBeforeGoNextWindow() {
-  // A full-screen window takes the whole screen; popups leave the menu seen behind them.
   const AbstractWindow* next = WindowsManager::CurrentWindow();
-  if (!next || next == this || next->type != EWindowType::COMMON) return;
+  if (!next || next == this) return;
+  // Popups leave the menu seen behind their backdrop, all but the start button, whose name
+  // the track cards' own start buttons share; a full-screen window takes the whole screen.
+  if (startButton) UIUtils::SetVisibleObject(startButton->gameObject(), false);
+  if (next->type != EWindowType::COMMON) return;
   covered_ = true;
   UIUtils::SetVisibleObject(screenContent, false);
 }
@@ -158,6 +162,7 @@ void LobbyWindow::OnHideBeforeGoNextWindow() {
 void LobbyWindow::OnShowAfterReturnFromNextWindow() {
   covered_ = false;
   UIUtils::SetVisibleObject(screenContent, true);
+  if (startButton) UIUtils::SetVisibleObject(startButton->gameObject(), true);
   if (mainLobbyButtonGroup) mainLobbyButtonGroup->SetButton(EMainLobbyButton::RACE);
   if (Player* p = Profile()) p->CheckGettingUnlockedVehicles();
   SetupOffers();

@@ -357,7 +357,7 @@ TEST_F(LobbyWindowTest, LanguageChangeRenamesTheNextTrackAndHidingEndsEverySubsc
 
 TEST_F(LobbyWindowTest, BackKeyAsksToQuitWithoutAPopupAndClosesAPopupOtherwise) {
   Profile({{"vehicleId", 1}, {"availableVehiclesList", {1}}});
-  Lobby();
+  LobbyWindow* lobby = Lobby();
   Key("Escape");
   ASSERT_TRUE(game::MessageWindow::IsVisible());
   EXPECT_EQ(TextOf(game::MessageWindow::instance()->titleLabel), "QUIT THE GAME?");
@@ -367,11 +367,14 @@ TEST_F(LobbyWindowTest, BackKeyAsksToQuitWithoutAPopupAndClosesAPopupOtherwise) 
   const game::TrackEntity* track = game::TrackAssets::GetTrackEntity(game::TrackAssets::GetLastUnplayedTrackId());
   ASSERT_NE(track, nullptr);
   game::TrackInfoWindow::ShowWindow(track);
+  // One start button on screen: the card's (scripts tap it by name).
+  EXPECT_FALSE(Shown(lobby->startButton));
   Frames(90);  // past the popup's opening
   Key("Escape");
   Frames(90);
   EXPECT_FALSE(game::TrackInfoWindow::IsVisible());
   EXPECT_FALSE(game::MessageWindow::IsVisible());
+  EXPECT_TRUE(Shown(lobby->startButton));
 }
 
 // ---- the shop --------------------------------------------------------------------------
