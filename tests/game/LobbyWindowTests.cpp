@@ -43,6 +43,7 @@
 #include "game/profile/Player.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MessageWindow.h"
+#include "game/ui/UIUtils.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/game/ProfileTestSupport.h"
 #include "tests/game/TextFitCheck.h"
@@ -519,8 +520,11 @@ TEST_F(LobbyWindowTest, LobbyAndShopFitEveryShapeInTheLongestLanguages) {
       const std::string where =
           std::to_string(shape.w) + "x" + std::to_string(shape.h) + " language " + std::to_string(static_cast<int>(language));
       LobbyWindow* lobby = Lobby();
-      EXPECT_GE(ExpectShownTextsFit(lobby->gameObject(), where + " lobby"), 8);
-      ExpectLaidOutInside(lobby, {"Content/TopBar/SettingsButton", "Content/TopBar/CollectablesCounter",
+      // As a debug build shows it.
+      game::UIUtils::SetVisibleObject(lobby->generatedTrackButton, true);
+      EXPECT_GE(ExpectShownTextsFit(lobby->gameObject(), where + " lobby"), 9);
+      ExpectLaidOutInside(lobby, {"Content/TopBar/SettingsButton", "Content/TopBar/GeneratedTrackButton",
+                                  "Content/TopBar/CollectablesCounter",
                                   "Content/TopBar/CoinCounter", "Content/VehiclePanel", "Content/PlayPanel",
                                   "Content/TabBar"},
                           where + " lobby");
