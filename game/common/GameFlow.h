@@ -53,6 +53,8 @@ class IGameFlow {
   virtual void LoadLastUnplayedTrack() = 0;
   virtual void LoadGeneratedTrack() = 0;
   virtual void LoadLobbyMenu(LobbySubWindow subWindow) = 0;
+  /// The lobby's screen asked for by the last way into the lobby.
+  virtual LobbySubWindow GetLobbySubWindow() const { return LobbySubWindow::None; }
   /// Leaves for the lobby on the next frame (safe from inside a stage's activation), where
   /// `message` is shown to the player: for a race that cannot go on.
   virtual void LeaveForLobby(const std::string& message) = 0;

@@ -42,6 +42,7 @@ class FlowView final : public IGameFlow {
   void LoadLastUnplayedTrack() override { GlobalGameController::LoadLastUnplayedTrack(); }
   void LoadGeneratedTrack() override { GlobalGameController::LoadGeneratedTrack(); }
   void LoadLobbyMenu(LobbySubWindow subWindow) override { GlobalGameController::LoadLobbyMenu(subWindow); }
+  LobbySubWindow GetLobbySubWindow() const override { return GlobalGameController::GetLobbySubWindow(); }
   void LeaveForLobby(const std::string& message) override { GlobalGameController::LeaveForLobby(message); }
 };
 

@@ -17,6 +17,8 @@
 #include "game/flow/TrailerController.h"
 #include "game/hud/TrackHUDWindow.h"
 #include "game/menus/LoadingWindow.h"
+#include "game/menus/LobbyWindow.h"
+#include "game/menus/StoreWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/profile/GlobalSettingsController.h"
@@ -154,6 +156,8 @@ void GlobalStageLobby::OnLobbyCreated() {
   GlobalGameController::GameLoaded();
   LobbyController::PlayAmbient();
   logger.Info("Lobby created");
+  LobbyWindow::ShowWindow();
+  // Shown after the menu, so it opens over it.
   const std::string message = GlobalGameController::TakeLobbyMessage();
   if (!message.empty())
     MessageWindow::ShowWindow("Ridgeline", message, LocalizedAssets::GetLocaleByKey("Glossary/OK"), nullptr);
@@ -161,10 +165,12 @@ void GlobalStageLobby::OnLobbyCreated() {
 
 void GlobalStageLobby::OnStageDeactivating() {
   LobbyController::StopAmbient();
+  // The lobby's windows belong to its scene; the next visit builds them anew.
+  LobbyWindow::DestroyWindow();
   MessageWindow::DestroyWindow();
-  // The track cards belong to the lobby; the next visit builds them anew.
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();
+  StoreWindow::DestroyWindow();
   ChangeStatus(EGlobalStageStatus::DEACTIVE);
 }
 

@@ -1,0 +1,139 @@
+// The main menu, a full-screen window of the lobby stage: the selected car on its podium
+// with arrows over the owned cars, the coin and collectable totals, the next track and
+// the start button, the buy-a-car button, settings, the banner strip and the tab bar. It
+// announces waiting cars, the daily reward and the collectables chest one after another,
+// each check running again when a popup above it closes. Frame clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/ui/AbstractWindow.h"
+#include "game/ui/UIItems.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class LayoutElement;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class LocalizedText;
+class MainLobbyButtonGroup;
+
+/// The start button's press effect: shrinks while an interactable button is held.
+class LobbyStartTrackButton : public engine::Component,
+                              public engine::IPointerDownHandler,
+                              public engine::IPointerUpHandler,
+                              public engine::IPointerExitHandler {
+ public:
+  engine::Button* targetButton = nullptr;
+  engine::RectTransform* scaleTarget = nullptr;
+  float defaultScale = 1.f;
+  float pressedScale = 0.94f;
+
+  void Fields(engine::FieldVisitor& v) override;
+  void OnPointerDown(engine::PointerEventData&) override;
+  void OnPointerUp(engine::PointerEventData&) override { SetScale(defaultScale); }
+  void OnPointerExit(engine::PointerEventData&) override { SetScale(defaultScale); }
+
+ private:
+  void SetScale(float scale);
+};
+
+class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> {
+ public:
+  // Template fields.
+  engine::RectTransform* bannerPanel = nullptr;
+  engine::Image* vehicleIcon = nullptr;
+  LocalizedText* vehicleNameLabel = nullptr;
+  engine::Text* playTrackNameLabel = nullptr;
+  CurrencyPanelButton* softCurrencyPanel = nullptr;
+  CurrencyPanel* collectablesPanel = nullptr;
+  engine::RectTransform* buyVehicleButton = nullptr;
+  engine::Text* priceBuyNewVehicleLabel = nullptr;
+  engine::RectTransform* prevVehicleButton = nullptr;
+  engine::RectTransform* nextVehicleButton = nullptr;
+  engine::RectTransform* generatedTrackButton = nullptr;
+  MainLobbyButtonGroup* mainLobbyButtonGroup = nullptr;
+  /// Everything of the menu but the window itself: hidden while a full-screen window
+  /// covers the lobby, so no button of it stays reachable (or tappable by name) below.
+  engine::RectTransform* screenContent = nullptr;
+  engine::Button* startButton = nullptr;
+  engine::Button* settingsButton = nullptr;
+  engine::Button* storeButton = nullptr;
+
+  // Run-time state.
+  std::vector<int32_t> availableVehiclesIds;
+  int curVehicleIdListIdx = 0;
+
+  /// Windows of other screens; each logs what it would do until its window exists.
+  static inline std::function<void()> openSettingsWindow;
+  static inline std::function<void()> openTracksWindow;
+  static inline std::function<void()> openVehiclesWindow;
+  static inline std::function<void()> openDailyRewardWindow;
+  static inline std::function<void()> openCollectablesChestWindow;
+  static inline std::function<void(int vehicleId, bool roulette)> openVehicleBoughtWindow;
+  /// The advertising seams: a banner exists / is requested. Empty today (no ad service),
+  /// so the strip stays hidden; the banner's loaded event reaches OnBannerLoad.
+  static inline std::function<bool()> hasBanner;
+  static inline std::function<float()> bannerHeight;
+  static inline std::function<void()> requestBanner;
+  /// The build shows developer entrances (the version's debug flag).
+  static bool IsDeveloperBuild();
+
+  void Fields(engine::FieldVisitor& v) override;
+
+  static LobbyWindow* ShowWindow();
+
+  void OnPlayButtonClicked();
+  void OnPlayGeneratedTrackButtonClicked();
+  void OnSettingsButtonClicked();
+  void OnBuyNewVehicleButtonClicked();
+  void OnSelectPrevVehicleButtonClicked();
+  void OnSelectNextVehicleButtonClicked();
+  void OnGarageButtonClicked();
+  void OnRaceButtonClicked();
+  void OnLevelsButtonClicked();
+  void OnStoreButtonClicked();
+  void OnBannerLoad(bool wasLoaded);
+
+ protected:
+  void OnAwake() override;
+  void OnShow() override;
+  void OnHide() override;
+  void OnShowAfterReturnFromNextWindow() override;
+  void OnHideBeforeGoNextWindow() override;
+  void SetLocalization(int32_t language) override;
+
+ private:
+  void RefreshBanner();
+  void Subscribe();
+  void Unsubscribe();
+  void SetupVehiclePanel();
+  void ShowVehicle(int vehicleId);
+  void SetupOffers();
+  void SetupPlayTrack();
+  void OpenSubWindow();
+  void CheckAnnouncements();
+  void CheckCollectablesChest();
+  void SelectVehicleAt(int index);
+  void OnVehicleChanged(int vehicleId);
+  void OnVehicleUnlocked(int vehicleId, bool isNeedRouletteAnim);
+  void OnDailyRewardReceived();
+  void OnSoftCurrencyChanged(int value);
+  void OnCollectableObjectChanged(int value);
+  void OnEscapeClicked(bool noPopup);
+  void OnOpenStore();
+  void AskToQuit();
+
+  bool subscribed_ = false;
+  /// A full-screen window lies above: it announces what it obtains itself.
+  bool covered_ = false;
+};
+
+}  // namespace game
