@@ -16,6 +16,9 @@
 #include "game/flow/LobbyController.h"
 #include "game/flow/TrailerController.h"
 #include "game/hud/TrackHUDWindow.h"
+#include "game/menus/CollectablesChestWindow.h"
+#include "game/menus/DailyRewardWindow.h"
+#include "game/menus/GiveOutSoftCurrencyWindow.h"
 #include "game/menus/LoadingWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
@@ -165,6 +168,9 @@ void GlobalStageLobby::OnStageDeactivating() {
   // The track cards belong to the lobby; the next visit builds them anew.
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();
+  GiveOutSoftCurrencyWindow::DestroyWindow();
+  DailyRewardWindow::DestroyWindow();
+  CollectablesChestWindow::DestroyWindow();
   ChangeStatus(EGlobalStageStatus::DEACTIVE);
 }
 

@@ -1,0 +1,43 @@
+#include "game/menus/GiveOutSoftCurrencyWindow.h"
+
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+RIDGELINE_COMPONENT(GiveOutSoftCurrencyWindow);
+
+void GiveOutSoftCurrencyWindow::Fields(engine::FieldVisitor& v) {
+  BasePopupWindow::Fields(v);
+  v("softCurrencyAmountLabel", softCurrencyAmountLabel);
+  v("takeButton", takeButton);
+}
+
+void GiveOutSoftCurrencyWindow::OnAwake() {
+  BasePopupWindow::OnAwake();
+  if (takeButton) takeButton->onClick.Add(this, [this] {
+      PlayButtonTapSound();
+      OnTakeButtonClicked();
+    });
+}
+
+GiveOutSoftCurrencyWindow* GiveOutSoftCurrencyWindow::ShowWindow(int amount) {
+  GiveOutSoftCurrencyWindow* w = instance();
+  if (!w) return nullptr;
+  w->softCurrencyAmount = amount;
+  w->ShowNow();
+  return w;
+}
+
+void GiveOutSoftCurrencyWindow::OnShow() {
+  BasePopupWindow::OnShow();
+  if (softCurrencyAmountLabel) softCurrencyAmountLabel->text = "+" + std::to_string(softCurrencyAmount);
+  Logger().Info("Shown: +" + std::to_string(softCurrencyAmount) + " coins");
+}
+
+void GiveOutSoftCurrencyWindow::OnTakeButtonClicked() { CloseWindow(); }
+
+}  // namespace game
