@@ -176,9 +176,12 @@ void DailyRewardWindow::OnShow() {
   }
   const int lastDay = Constants().DailyRewardDaysAmount;
   BuildDayItems(lastDay);
-  rewardAmount = 1 + (extraReward ? 1 : 0);
-  if (extraReward) extraReward->Setup(Constants().DailyExtraRewardAmount);
   const int current = player->DailyRewardData().dayAmount;
+  // A counter outside the cycle (no day counted yet) leaves no card to take; counting one
+  // anyway would keep the popup up for good.
+  const bool dayToTake = current >= 1 && current <= static_cast<int>(dailyRewardList.size());
+  rewardAmount = (dayToTake ? 1 : 0) + (extraReward ? 1 : 0);
+  if (extraReward) extraReward->Setup(Constants().DailyExtraRewardAmount);
   // The last day's car is drawn when it is taken; once every car a draw could yield is
   // owned, the day pays coins instead, and the card says how many.
   const bool carLeft = player->CanBuyNewVehicle();
@@ -189,7 +192,7 @@ void DailyRewardWindow::OnShow() {
     dailyRewardList[i]->SetupDailyReward(day, day - current, reward, day < current);
     dailyRewardList[i]->ShowVehiclePrize(carDay && carLeft);
   }
-  UIUtils::SetVisibleObject(closeButton, false);
+  UIUtils::SetVisibleObject(closeButton, rewardAmount <= 0);
   Logger().Info("Shown: day " + std::to_string(current) + " of " + std::to_string(lastDay));
 }
 
@@ -210,7 +213,8 @@ void DailyRewardWindow::OnTakeDailyRewardButtonClicked(int day) {
   const int coinsBefore = player->SoftCurrency();
   const int carsBefore = player->GetAvailableVehiclesCount();
   player->GiveOutDailyReward(day);
-  std::string what = "+" + std::to_string(player->SoftCurrency() - coinsBefore) + " coins";
+  std::string what = std::to_string(player->SoftCurrency() - coinsBefore) + " coins";
+  what.insert(what.begin(), '+');
   if (player->GetAvailableVehiclesCount() > carsBefore) what = "vehicle " + std::to_string(player->VehicleId());
   Logger().Info("Took day " + std::to_string(day) + ": " + what + " (coins " + std::to_string(player->SoftCurrency()) +
                 ")");

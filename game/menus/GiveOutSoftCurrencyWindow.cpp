@@ -34,7 +34,11 @@ GiveOutSoftCurrencyWindow* GiveOutSoftCurrencyWindow::ShowWindow(int amount) {
 
 void GiveOutSoftCurrencyWindow::OnShow() {
   BasePopupWindow::OnShow();
-  if (softCurrencyAmountLabel) softCurrencyAmountLabel->text = "+" + std::to_string(softCurrencyAmount);
+  if (softCurrencyAmountLabel) {
+    // Built in place: GCC 12's -Wrestrict misfires on a one-letter literal + a temporary.
+    softCurrencyAmountLabel->text = std::to_string(softCurrencyAmount);
+    softCurrencyAmountLabel->text.insert(softCurrencyAmountLabel->text.begin(), '+');
+  }
   Logger().Info("Shown: +" + std::to_string(softCurrencyAmount) + " coins");
 }
 

@@ -335,6 +335,18 @@ TEST_F(RewardWindowsTest, TheLastDayGivesACarWhileOneIsLeftAndTheBestCoinsOnceAl
   EXPECT_EQ(player_->SoftCurrency(), 400);
 }
 
+TEST_F(RewardWindowsTest, ACounterBeforeTheFirstDayOffersOnlyTheExtraRewardAndTheDailyPopupStillCloses) {
+  Profile(0, 0, 0);  // never counted a day: no card is today's
+  DailyRewardWindow* w = ShowDaily();
+  ASSERT_NE(w, nullptr);
+  for (const game::DailyRewardItem* item : w->dailyRewardList) EXPECT_FALSE(Shown(item->takenButton));
+  Press(w->extraReward->takenButton);
+  EXPECT_TRUE(Shown(w->closeButton)) << "nothing else is left to take";
+  Press(w->closeButton);
+  Frames(60);
+  EXPECT_FALSE(DailyRewardWindow::IsVisible());
+}
+
 // ---- collectables chest ---------------------------------------------------------------
 
 TEST_F(RewardWindowsTest, CoinTableRangesIncludeBothEndsAndADrawPastThemAllGivesTheLastValue) {
