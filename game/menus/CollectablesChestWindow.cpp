@@ -130,9 +130,10 @@ void CollectablesChestWindow::OnAwake() {
     });
 }
 
+// A second showing while up would spend the collectables again and draw new rewards.
 CollectablesChestWindow* CollectablesChestWindow::ShowWindow() {
   CollectablesChestWindow* w = instance();
-  if (w) w->ShowNow();
+  if (w && !w->visible()) w->ShowNow();
   return w;
 }
 

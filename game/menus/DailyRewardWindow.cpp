@@ -134,9 +134,10 @@ void DailyRewardWindow::OnAwake() {
     });
 }
 
+// A second showing while up would offer the rewards already taken again.
 DailyRewardWindow* DailyRewardWindow::ShowWindow() {
   DailyRewardWindow* w = instance();
-  if (w) w->ShowNow();
+  if (w && !w->visible()) w->ShowNow();
   return w;
 }
 

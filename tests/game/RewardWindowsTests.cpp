@@ -556,6 +556,21 @@ TEST_F(RewardWindowsTest, AChestShrinksWhilePressedUntilOpened) {
   EXPECT_FLOAT_EQ(chest->scaleTarget->transform().localScale().x, chest->defaultScale) << "an opened chest keeps its scale";
 }
 
+TEST_F(RewardWindowsTest, ShowingAPopupThatIsUpChangesNothing) {
+  Profile(3, 0, 25);
+  DailyRewardWindow* daily = ShowDaily();
+  Press(daily->dailyRewardList[2]->takenButton);
+  ShowDaily();
+  EXPECT_FALSE(Shown(daily->dailyRewardList[2]->takenButton)) << "day 3 must not be offered twice";
+  EXPECT_EQ(daily->rewardAmount, 1);
+  daily->HideNow();
+  CollectablesChestWindow* chest = ShowChest();
+  ShowChest();
+  EXPECT_EQ(player_->CollectableObject(), 15) << "one showing spends the collectables once";
+  EXPECT_EQ(events.size(), 1u);
+  chest->HideNow();
+}
+
 // ---- every popup in every language and window shape -----------------------------------
 
 void ExpectPanelFits(game::AbstractWindow* w, const std::string& where) {
