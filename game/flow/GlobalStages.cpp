@@ -16,6 +16,9 @@
 #include "game/flow/LobbyController.h"
 #include "game/flow/TrailerController.h"
 #include "game/hud/TrackHUDWindow.h"
+#include "game/menus/CollectablesChestWindow.h"
+#include "game/menus/DailyRewardWindow.h"
+#include "game/menus/GiveOutSoftCurrencyWindow.h"
 #include "game/menus/LoadingWindow.h"
 #include "game/menus/LobbyWindow.h"
 #include "game/menus/StoreWindow.h"
@@ -171,6 +174,9 @@ void GlobalStageLobby::OnStageDeactivating() {
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();
   StoreWindow::DestroyWindow();
+  GiveOutSoftCurrencyWindow::DestroyWindow();
+  DailyRewardWindow::DestroyWindow();
+  CollectablesChestWindow::DestroyWindow();
   ChangeStatus(EGlobalStageStatus::DEACTIVE);
 }
 

@@ -2,6 +2,9 @@
 // lobby's screens will:
 //   show-window TrackInfoWindow ID        the card of catalogue track ID
 //   show-window TrackGeneratorInfoWindow  the generated track's card
+//   show-window DailyRewardWindow         the daily rewards for the profile's day
+//   show-window CollectablesChestWindow   the collectables chest (it spends the collectables)
+//   show-window GiveOutSoftCurrencyWindow AMOUNT  the coins-received popup
 // over whatever scene is up. The form is checked when the script is read; the track id
 // against the catalogue when the command runs (the catalogue loads at start-up).
 #include <charconv>
@@ -12,6 +15,9 @@
 
 #include "engine/automation/Automation.h"
 #include "game/catalog/TrackAssets.h"
+#include "game/menus/CollectablesChestWindow.h"
+#include "game/menus/DailyRewardWindow.h"
+#include "game/menus/GiveOutSoftCurrencyWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 
@@ -22,7 +28,13 @@ using Args = std::vector<std::string>;
 using Result = engine::Automation::Result;
 
 constexpr const char* kUsage =
-    "usage: show-window TrackInfoWindow ID  |  show-window TrackGeneratorInfoWindow";
+    "usage: show-window TrackInfoWindow ID  |  show-window TrackGeneratorInfoWindow  |  show-window DailyRewardWindow"
+    "  |  show-window CollectablesChestWindow  |  show-window GiveOutSoftCurrencyWindow AMOUNT";
+
+// The popups opened without an argument.
+bool TakesNoArgument(const std::string& cls) {
+  return cls == "TrackGeneratorInfoWindow" || cls == "DailyRewardWindow" || cls == "CollectablesChestWindow";
+}
 
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
@@ -38,8 +50,16 @@ std::optional<std::string> ValidateShowWindow(const Args& a) {
     if (!WholeNumber(a[1])) return "show-window TrackInfoWindow: the track id '" + a[1] + "' is not a whole number of 1 or more";
     return std::nullopt;
   }
-  if (a[0] == "TrackGeneratorInfoWindow") {
-    if (a.size() != 1) return std::string("show-window TrackGeneratorInfoWindow takes no track id; ") + kUsage;
+  if (a[0] == "GiveOutSoftCurrencyWindow") {
+    if (a.size() != 2) return std::string("show-window GiveOutSoftCurrencyWindow needs an amount of coins; ") + kUsage;
+    if (!WholeNumber(a[1])) return "show-window GiveOutSoftCurrencyWindow: the amount '" + a[1] + "' is not a whole number of 1 or more";
+    return std::nullopt;
+  }
+  if (TakesNoArgument(a[0])) {
+    if (a.size() != 1) {
+      const char* what = a[0] == "TrackGeneratorInfoWindow" ? " takes no track id; " : " takes no argument; ";
+      return "show-window " + a[0] + what + kUsage;
+    }
     return std::nullopt;
   }
   return "show-window: unknown window class '" + a[0] + "'; " + kUsage;
@@ -56,8 +76,14 @@ Result ShowTrackInfo(int id) {
 }
 
 Result RunShowWindow(const engine::AutomationCommand& c, int) {
-  if (c.args[0] == "TrackInfoWindow") return ShowTrackInfo(*WholeNumber(c.args[1]));
-  if (!TrackGeneratorInfoWindow::ShowWindow()) return Result::Fail("the TrackGeneratorInfoWindow could not be created");
+  const std::string& cls = c.args[0];
+  if (cls == "TrackInfoWindow") return ShowTrackInfo(*WholeNumber(c.args[1]));
+  bool shown = false;
+  if (cls == "TrackGeneratorInfoWindow") shown = TrackGeneratorInfoWindow::ShowWindow() != nullptr;
+  else if (cls == "DailyRewardWindow") shown = DailyRewardWindow::ShowWindow() != nullptr;
+  else if (cls == "CollectablesChestWindow") shown = CollectablesChestWindow::ShowWindow() != nullptr;
+  else shown = GiveOutSoftCurrencyWindow::ShowWindow(*WholeNumber(c.args[1])) != nullptr;
+  if (!shown) return Result::Fail("the " + cls + " could not be created");
   return Result::Ok();
 }
 
