@@ -17,6 +17,8 @@
 #include "game/catalog/VehicleAssets.h"
 #include "game/common/GameFlow.h"
 #include "game/common/GlobalVersionController.h"
+#include "game/menus/CollectablesChestWindow.h"
+#include "game/menus/DailyRewardWindow.h"
 #include "game/menus/MainLobbyButtonGroup.h"
 #include "game/menus/StoreWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
@@ -112,8 +114,8 @@ void LobbyWindow::OnAwake() {
   bind(generatedTrackButton, &LobbyWindow::OnPlayGeneratedTrackButtonClicked);
   if (!openSettingsWindow) openSettingsWindow = WouldOpen("SettingsWindow");
   if (!openTracksWindow) openTracksWindow = WouldOpen("TracksWindow");
-  if (!openDailyRewardWindow) openDailyRewardWindow = WouldOpen("DailyRewardWindow");
-  if (!openCollectablesChestWindow) openCollectablesChestWindow = WouldOpen("CollectablesChestWindow");
+  if (!openDailyRewardWindow) openDailyRewardWindow = [] { DailyRewardWindow::ShowWindow(); };
+  if (!openCollectablesChestWindow) openCollectablesChestWindow = [] { CollectablesChestWindow::ShowWindow(); };
   if (!openVehicleBoughtWindow)
     openVehicleBoughtWindow = [](int id, bool roulette) {
       Log().Info("Lobby: vehicle " + std::to_string(id) + " received" + (roulette ? " (roulette)" : ""));
@@ -167,6 +169,10 @@ void LobbyWindow::OnShowAfterReturnFromNextWindow() {
   if (Player* p = Profile()) p->CheckGettingUnlockedVehicles();
   SetupOffers();
   RefreshBanner();
+  if (dailyRewardPending_ && !PopupAbove()) {
+    dailyRewardPending_ = false;
+    if (openDailyRewardWindow) openDailyRewardWindow();
+  }
   CheckCollectablesChest();
 }
 
@@ -286,7 +292,14 @@ void LobbyWindow::CheckAnnouncements() {
 
 void LobbyWindow::CheckCollectablesChest() {
   const Player* p = Profile();
+  // One announcement at a time: the chest waits until the popup above has closed.
+  if (PopupAbove()) return;
   if (p && p->CanGetCollectableChest() && openCollectablesChestWindow) openCollectablesChestWindow();
+}
+
+bool LobbyWindow::PopupAbove() const {
+  const AbstractWindow* top = WindowsManager::CurrentWindow();
+  return top && top != this && top->type != EWindowType::COMMON && top->visible();
 }
 
 // ---- reactions ----
@@ -312,6 +325,11 @@ void LobbyWindow::OnVehicleUnlocked(int vehicleId, bool isNeedRouletteAnim) {
 }
 
 void LobbyWindow::OnDailyRewardReceived() {
+  // The day is counted now; its popup follows the one on screen, if any.
+  if (PopupAbove()) {
+    dailyRewardPending_ = true;
+    return;
+  }
   if (openDailyRewardWindow) openDailyRewardWindow();
 }
 

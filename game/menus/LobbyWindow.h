@@ -71,7 +71,7 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   std::vector<int32_t> availableVehiclesIds;
   int curVehicleIdListIdx = 0;
 
-  /// Windows of other screens; each logs what it would do until its window exists.
+  /// Windows of other screens, replaceable by tests; those not built yet log what they would do.
   static inline std::function<void()> openSettingsWindow;
   static inline std::function<void()> openTracksWindow;
   static inline std::function<void()> openVehiclesWindow;
@@ -121,6 +121,8 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   void OpenSubWindow();
   void CheckAnnouncements();
   void CheckCollectablesChest();
+  /// A popup (not a full-screen window) is shown above the menu.
+  bool PopupAbove() const;
   void SelectVehicleAt(int index);
   void OnVehicleChanged(int vehicleId);
   void OnVehicleUnlocked(int vehicleId, bool isNeedRouletteAnim);
@@ -134,6 +136,8 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   bool subscribed_ = false;
   /// A full-screen window lies above: it announces what it obtains itself.
   bool covered_ = false;
+  /// The day was counted while another popup was up; its popup opens when that one closes.
+  bool dailyRewardPending_ = false;
 };
 
 }  // namespace game
