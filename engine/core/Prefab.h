@@ -61,7 +61,9 @@ void ValidateTemplate(const Template& prefab);
 /// Builds a complete, not yet live scene from scene-file JSON (`{"objects": [...]}`).
 std::unique_ptr<Scene> BuildScene(std::string name, const nlohmann::json& file, const std::string& source);
 
-/// Incremental scene building for asynchronous loads: a few root objects per step.
+/// Incremental scene building for asynchronous loads: each step builds a share of the
+/// scene's objects (children and nested templates counted), at least an eighth and at most
+/// what fits in a few milliseconds, so progress rises over several frames.
 class SceneLoadJob {
  public:
   SceneLoadJob(std::string name, std::string resourcePath);

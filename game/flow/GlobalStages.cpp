@@ -17,6 +17,8 @@
 #include "game/flow/TrailerController.h"
 #include "game/hud/TrackHUDWindow.h"
 #include "game/menus/LoadingWindow.h"
+#include "game/menus/RateGameWindow.h"
+#include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/profile/GlobalSettingsController.h"
@@ -165,6 +167,8 @@ void GlobalStageLobby::OnStageDeactivating() {
   // The track cards belong to the lobby; the next visit builds them anew.
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();
+  SettingsWindow::DestroyWindow();
+  RateGameWindow::DestroyWindow();
   ChangeStatus(EGlobalStageStatus::DEACTIVE);
 }
 
@@ -205,6 +209,7 @@ void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
   TrackTutorialWinWindow::DestroyWindow();
   PauseWindow::DestroyWindow();
   TrackCheckpointWindow::DestroyWindow();
+  RateGameWindow::DestroyWindow();
   TrackHUDWindow::DestroyWindow();
 }
 

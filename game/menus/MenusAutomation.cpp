@@ -2,6 +2,8 @@
 // lobby's screens will:
 //   show-window TrackInfoWindow ID        the card of catalogue track ID
 //   show-window TrackGeneratorInfoWindow  the generated track's card
+//   show-window SettingsWindow            the settings popup
+//   show-window RateGameWindow            the rating popup
 // over whatever scene is up. The form is checked when the script is read; the track id
 // against the catalogue when the command runs (the catalogue loads at start-up).
 #include <charconv>
@@ -12,6 +14,8 @@
 
 #include "engine/automation/Automation.h"
 #include "game/catalog/TrackAssets.h"
+#include "game/menus/RateGameWindow.h"
+#include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 
@@ -22,7 +26,25 @@ using Args = std::vector<std::string>;
 using Result = engine::Automation::Result;
 
 constexpr const char* kUsage =
-    "usage: show-window TrackInfoWindow ID  |  show-window TrackGeneratorInfoWindow";
+    "usage: show-window TrackInfoWindow ID  |  show-window TrackGeneratorInfoWindow  |  show-window SettingsWindow  |  "
+    "show-window RateGameWindow";
+
+// The windows opened without arguments, by class name.
+struct PlainWindow {
+  const char* name;
+  bool (*show)();
+};
+constexpr PlainWindow kPlainWindows[] = {
+    {"TrackGeneratorInfoWindow", [] { return TrackGeneratorInfoWindow::ShowWindow() != nullptr; }},
+    {"SettingsWindow", [] { return SettingsWindow::ShowWindow() != nullptr; }},
+    {"RateGameWindow", [] { return RateGameWindow::ShowWindow() != nullptr; }},
+};
+
+const PlainWindow* PlainWindowNamed(const std::string& name) {
+  for (const PlainWindow& w : kPlainWindows)
+    if (name == w.name) return &w;
+  return nullptr;
+}
 
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
@@ -38,8 +60,8 @@ std::optional<std::string> ValidateShowWindow(const Args& a) {
     if (!WholeNumber(a[1])) return "show-window TrackInfoWindow: the track id '" + a[1] + "' is not a whole number of 1 or more";
     return std::nullopt;
   }
-  if (a[0] == "TrackGeneratorInfoWindow") {
-    if (a.size() != 1) return std::string("show-window TrackGeneratorInfoWindow takes no track id; ") + kUsage;
+  if (PlainWindowNamed(a[0])) {
+    if (a.size() != 1) return "show-window " + a[0] + " takes no track id or other arguments; " + kUsage;
     return std::nullopt;
   }
   return "show-window: unknown window class '" + a[0] + "'; " + kUsage;
@@ -57,7 +79,7 @@ Result ShowTrackInfo(int id) {
 
 Result RunShowWindow(const engine::AutomationCommand& c, int) {
   if (c.args[0] == "TrackInfoWindow") return ShowTrackInfo(*WholeNumber(c.args[1]));
-  if (!TrackGeneratorInfoWindow::ShowWindow()) return Result::Fail("the TrackGeneratorInfoWindow could not be created");
+  if (!PlainWindowNamed(c.args[0])->show()) return Result::Fail("the " + c.args[0] + " could not be created");
   return Result::Ok();
 }
 
