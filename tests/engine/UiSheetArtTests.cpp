@@ -1,8 +1,8 @@
-// The UI's sprite sheets (the race HUD's, the result windows') as the game loads them (null
+// The UI's sprite sheets (the race HUD's, the result windows', the lobby windows') as the game loads them (null
 // renderer, built resources): each SVG decodes rather than falling back to the checker, its
 // sidecar lists every region its windows ask for at the size they lay out, regions keep
 // their transparent padding at the raster scales the game uses, the nine-slices stretch
-// without seams, and the pictograms meant for tinting are white.
+// without seams, the pictograms meant for tinting are white, and frames are clear inside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,12 +35,14 @@ struct Region {
 };
 
 // The regions a sheet's windows draw, at their own sizes; sliced ones with their borders.
-// `white` marks a pictogram drawn in white only, so that an image's colour tints it.
+// `white` marks a pictogram drawn in white only, so that an image's colour tints it;
+// `hollow` a frame drawn around something else, which must leave its middle clear.
 struct RegionCase {
   const char* name;
   int w, h;
   int left = 0, right = 0, top = 0, bottom = 0;
   bool white = false;
+  bool hollow = false;
   bool sliced() const { return left + right + top + bottom > 0; }
 };
 
@@ -99,6 +101,48 @@ constexpr RegionCase kResultsRegions[] = {
     {"White", 32, 32},
 };
 
+// The lobby windows' sheet: tab plates, lobby plates, track tiles, daily-reward plates and
+// the focus frame stretch; the pack title is a white plate the tracks window tints.
+constexpr RegionCase kMenusRegions[] = {
+    {"TabActive", 320, 128, 48, 48, 48, 48},
+    {"TabInactive", 320, 128, 48, 48, 48, 48},
+    {"TabSelected", 320, 128, 48, 48, 48, 48},
+    {"TabLocked", 320, 128, 48, 48, 48, 48},
+    {"IconGarage", 96, 96, 0, 0, 0, 0, true},
+    {"IconRace", 96, 96, 0, 0, 0, 0, true},
+    {"IconLevels", 96, 96, 0, 0, 0, 0, true},
+    {"IconLock", 96, 96, 0, 0, 0, 0, true},
+    {"ArrowLeft", 128, 128},    {"ArrowRight", 128, 128},
+    {"IconSettings", 96, 96, 0, 0, 0, 0, true},
+    {"IconShop", 96, 96, 0, 0, 0, 0, true},
+    {"IconPlus", 64, 64, 0, 0, 0, 0, true},
+    {"StartPlate", 512, 192, 72, 72, 72, 72},
+    {"CounterPlate", 320, 96, 48, 48, 48, 48},
+    {"Podium", 640, 96},
+    {"NameBand", 512, 96, 40, 40, 40, 40},
+    {"BuyPlate", 320, 128, 48, 48, 48, 48},
+    {"BannerStrip", 512, 96, 16, 16, 16, 16},
+    {"TileUnlocked", 224, 224, 56, 56, 56, 56},
+    {"TileCompleted", 224, 224, 56, 56, 56, 56},
+    {"TileLocked", 224, 224, 56, 56, 56, 56},
+    {"PackTitle", 512, 96, 40, 40, 40, 40, true},
+    {"ScrollBack", 256, 256, 64, 64, 64, 64},
+    {"StarSmallFull", 64, 64},  {"StarSmallEmpty", 64, 64},
+    {"SwitchOn", 192, 96},      {"SwitchOff", 192, 96},
+    {"LanguagePlate", 384, 96, 40, 40, 40, 40},
+    {"DayPlate", 256, 320, 64, 64, 64, 64},
+    {"DayPlateToday", 256, 320, 64, 64, 64, 64},
+    {"DayPlateTaken", 256, 320, 64, 64, 64, 64},
+    {"DayPlateExtra", 256, 320, 64, 64, 64, 64},
+    {"CoinStack", 160, 160},    {"Gift", 160, 160},
+    {"TakenTick", 96, 96},
+    {"ChestClosed", 256, 256},  {"ChestOpened", 256, 256},
+    {"Gear", 96, 96},           {"GearUsed", 96, 96},
+    {"Glow", 256, 256},
+    {"CoinBurst", 256, 256},    {"IconStore", 160, 160},
+    {"FocusFrame", 128, 128, 40, 40, 40, 40, false, true},
+};
+
 struct SheetCase {
   const char* label;  // the test name's suffix
   const char* path;
@@ -111,6 +155,7 @@ void PrintTo(const SheetCase& sheet, std::ostream* os) { *os << sheet.path; }
 const SheetCase kSheets[] = {
     {"Hud", "UI/HUD/Sheet", kHudRegions},
     {"Results", "UI/Results/Sheet", kResultsRegions},
+    {"Menus", "UI/Menus/Sheet", kMenusRegions},
 };
 
 // A fresh engine with the null renderer on the built resources; the sidecar read once.
@@ -209,7 +254,8 @@ TEST_P(SheetArtTest, RegionsKeepTheirPaddingFromEachOtherAndTheEdges) {
 // At every raster scale the game may pick (the renderer caps the longest side, so the
 // largest asked for may come out smaller), each region shows something in its middle and
 // nothing at all in the padding around it: a drawing that strays out of its cell (the
-// rasteriser does not clip) would bleed into its neighbour when sampled.
+// rasteriser does not clip) would bleed into its neighbour when sampled. A hollow frame
+// instead shows its rim and leaves its middle clear, or it would hide what it surrounds.
 class SheetScaleTest : public SheetArtFixture, public testing::WithParamInterface<std::tuple<SheetCase, float>> {
  protected:
   void SetUp() override { LoadSheet(std::get<0>(GetParam())); }
@@ -222,12 +268,15 @@ TEST_P(SheetScaleTest, EachRegionHasAPictureInsideATransparentRing) {
   // so the pixels' scale is the smaller of the two ratios.
   const double sx = std::min(static_cast<double>(t->width()) / width_, static_cast<double>(t->height()) / height_);
   const double sy = sx;
+  const std::span<const RegionCase> cases = std::get<0>(GetParam()).regions;
   for (const auto& [name, r] : regions_) {
     SCOPED_TRACE(name);
+    const auto known = std::find_if(cases.begin(), cases.end(), [&](const RegionCase& c) { return c.name == name; });
+    const bool hollow = known != cases.end() && known->hollow;
     // The region and its padded cell in texture pixels.
     const double x0 = r.x * sx, x1 = (r.x + r.w) * sx, y0 = r.y * sy, y1 = (r.y + r.h) * sy;
     const double px = kPadding * sx, py = kPadding * sy;
-    int strays = 0, solid = 0;
+    int strays = 0, solid = 0, rim = 0;
     const int ix0 = std::max(0, static_cast<int>(std::floor(x0 - px))), ix1 = std::min(t->width(), static_cast<int>(std::ceil(x1 + px)));
     const int iy0 = std::max(0, static_cast<int>(std::floor(y0 - py))), iy1 = std::min(t->height(), static_cast<int>(std::ceil(y1 + py)));
     for (int y = iy0; y < iy1; ++y)
@@ -237,10 +286,16 @@ TEST_P(SheetScaleTest, EachRegionHasAPictureInsideATransparentRing) {
         const uint8_t alpha = PixelFromTop(*t, x, y)[3];
         if (inCell && outsideRegion && alpha != 0) ++strays;
         const bool middle = x >= (x0 * 3 + x1) / 4 && x < (x0 + x1 * 3) / 4 && y >= (y0 * 3 + y1) / 4 && y < (y0 + y1 * 3) / 4;
-        if (middle && alpha >= 128) ++solid;
+        if (middle && (hollow ? alpha != 0 : alpha >= 128)) ++solid;
+        if (!middle && !outsideRegion && alpha >= 128) ++rim;
       }
     EXPECT_EQ(strays, 0) << "pixels drawn in the padding at " << t->width() << "x" << t->height();
-    EXPECT_GT(solid, 0) << "nothing to see in the middle of the region";
+    if (hollow) {
+      EXPECT_EQ(solid, 0) << "the frame covers its middle";
+      EXPECT_GT(rim, 0) << "the frame has no rim to see";
+    } else {
+      EXPECT_GT(solid, 0) << "nothing to see in the middle of the region";
+    }
   }
 }
 
