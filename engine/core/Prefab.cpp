@@ -648,8 +648,8 @@ size_t ObjectCount(const json& node) {
 constexpr float kParsedProgress = 0.1f;
 constexpr float kBuiltProgress = 0.9f;
 // Even a small scene's objects are spread over this many frames, so the bar climbs in
-// steps a player sees; a step never builds more than a frame's share of the objects.
-constexpr size_t kMinBuildSteps = 8;
+// steps a player sees; more would hold a quick track load back for frames it does not need.
+constexpr size_t kMinBuildSteps = 3;
 // A big scene stops a step when its frame's time is used up, so the loading screen keeps
 // drawing; at least one piece of work is done per step.
 constexpr std::chrono::microseconds kStepBudget{8000};

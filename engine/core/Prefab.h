@@ -62,8 +62,8 @@ void ValidateTemplate(const Template& prefab);
 std::unique_ptr<Scene> BuildScene(std::string name, const nlohmann::json& file, const std::string& source);
 
 /// Incremental scene building for asynchronous loads: each step builds a share of the
-/// scene's objects (children and nested templates counted), at least an eighth and at most
-/// what fits in a few milliseconds, so progress rises over several frames.
+/// scene's objects (children and nested templates counted), about a third or what fits
+/// in a few milliseconds if less, so progress rises over several frames.
 class SceneLoadJob {
  public:
   SceneLoadJob(std::string name, std::string resourcePath);
