@@ -1,7 +1,6 @@
 #include "engine/core/Prefab.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -647,12 +646,11 @@ size_t ObjectCount(const json& node) {
 // Progress marks of a load: the file parsed, every object built; waking the scene is the rest.
 constexpr float kParsedProgress = 0.1f;
 constexpr float kBuiltProgress = 0.9f;
-// Even a small scene's objects are spread over this many frames, so the bar climbs in
-// steps a player sees; more would hold a quick track load back for frames it does not need.
+// A scene's objects are spread over this many frames, so the bar climbs in steps a player
+// sees; more would hold a quick track load back for frames it does not need. The shares
+// are counted, not timed, so a load takes the same frames on every machine and a
+// scripted run plays out the same under any load.
 constexpr size_t kMinBuildSteps = 3;
-// A big scene stops a step when its frame's time is used up, so the loading screen keeps
-// drawing; at least one piece of work is done per step.
-constexpr std::chrono::microseconds kStepBudget{8000};
 
 }  // namespace
 
@@ -744,11 +742,10 @@ bool SceneLoadJob::Step() {
       return false;
     }
     if (s.stage == 1) {
-      const auto start = std::chrono::steady_clock::now();
       const size_t share = std::max<size_t>(1, (s.totalObjects + kMinBuildSteps - 1) / kMinBuildSteps);
       size_t built = 0;
       while (!s.items.empty()) {
-        if (built > 0 && (built >= share || std::chrono::steady_clock::now() - start >= kStepBudget)) break;
+        if (built > 0 && built >= share) break;
         built += s.BuildNext(share - std::min(share, built));
       }
       s.builtObjects += built;

@@ -50,6 +50,13 @@ class LoadingWindow : public AbstractWindow, public WindowConvention<LoadingWind
   LoadingGroupByStageType* current = nullptr;
 };
 
+/// Shows "v." and the game's version on its object's Text (empty without a version), for
+/// the static screens whose windows keep no fields of their own.
+class VersionLabel : public engine::Component {
+ public:
+  void OnEnable() override;
+};
+
 class PreloaderWindow : public AbstractWindow, public WindowConvention<PreloaderWindow> {
  public:
   static void ShowWindow();

@@ -493,4 +493,43 @@ TEST_F(MenuPopupsTest, LoadingScreenLookFollowsTheStageEnteredWithOneLoadingLine
   }
 }
 
+// The static screens and the loading screen of a track: every text in its box and the
+// preloader's whole mark inside the screen, from 4:3 to 21:9, in every language.
+TEST_F(MenuPopupsTest, StageScreensHoldEveryLanguageInEveryWindowShape) {
+  flow_.stage = EGlobalStageType::LOBBY;
+  flow_.status = EGlobalStageStatus::DEACTIVATING;
+  flow_.next = EGlobalStageType::TRACK;
+  flow_.track = game::TrackAssets::GetTrackEntity(401);
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{1024, 768}, Shape{2560, 1080}}) {
+    engine::Screen::SetSize(shape.w, shape.h);
+    for (int language = 0; language < 6; ++language) {
+      game::GlobalSettingsController::Current().Language.ChangeValue(static_cast<ELanguage>(language));
+      const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h) + " language " +
+                                std::to_string(language);
+      LoadingWindow::ShowWindow();
+      game::PreloaderWindow::ShowWindow();
+      game::TrailerWindow::ShowWindow();
+      Frame();
+      engine::Canvas::ForceUpdateCanvases();
+      EXPECT_GE(ExpectShownTextsFit(LoadingWindow::instance()->gameObject(), where + " loading"), 1);
+      EXPECT_GE(ExpectShownTextsFit(game::PreloaderWindow::instance()->gameObject(), where + " preloader"), 1);
+      EXPECT_GE(ExpectShownTextsFit(game::TrailerWindow::instance()->gameObject(), where + " trailer"), 1);
+      game::PreloaderWindow* preloader = game::PreloaderWindow::instance();
+      auto* logo = preloader->GetContainer()->transform().Find("Logo");
+      ASSERT_NE(logo, nullptr);
+      const engine::Rect mark = logo->gameObject()->GetComponent<engine::RectTransform>()->rect();
+      const engine::Rect screen = preloader->RectTransform()->rect();
+      EXPECT_LE(mark.width, screen.width) << where;
+      // The mark stands on the screen's lower third and must not reach past its top.
+      EXPECT_LE(0.35f * screen.height + mark.height, screen.height) << where;
+      LoadingWindow::DestroyWindow();
+      game::PreloaderWindow::DestroyWindow();
+      game::TrailerWindow::DestroyWindow();
+    }
+  }
+}
+
 }  // namespace
