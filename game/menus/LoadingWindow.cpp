@@ -82,8 +82,10 @@ void LoadingWindow::OnUpdate() {
   if (current && current->loadingBar) current->loadingBar->fillAmount = (GameFlow::Current() ? GameFlow::Current()->LoadingProgress() : 0.f) / 100.f;
 }
 
-void VersionLabel::OnEnable() {
-  if (auto* label = gameObject()->GetComponent<engine::Text>()) label->text = VersionText();
+void VersionLabel::Refresh() {
+  const std::string text = VersionText();
+  if (auto* label = gameObject()->GetComponent<engine::Text>()) label->text = text;
+  shown_ = !text.empty();
 }
 
 void PreloaderWindow::ShowWindow() {
