@@ -647,10 +647,11 @@ size_t ObjectCount(const json& node) {
 constexpr float kParsedProgress = 0.1f;
 constexpr float kBuiltProgress = 0.9f;
 // A scene's objects are spread over this many frames, so the bar climbs in steps a player
-// sees; more would hold a quick track load back for frames it does not need. The shares
-// are counted, not timed, so a load takes the same frames on every machine and a
-// scripted run plays out the same under any load.
-constexpr size_t kMinBuildSteps = 3;
+// sees. The shares are counted, not timed, so a load takes the same frames on every
+// machine and a scripted run plays out the same under any load. Seven frames more than
+// building at once keep the frame loop's fixed-step phase (six frames hold a whole
+// number of physics steps), so scripted races drive as before.
+constexpr size_t kMinBuildSteps = 7;
 
 }  // namespace
 
@@ -674,6 +675,7 @@ struct SceneLoadJob::State {
   std::deque<Item> items;
   size_t totalObjects = 0;
   size_t builtObjects = 0;
+  size_t steps = 0;
   int stage = 0;
 
   void Parse();
@@ -742,11 +744,14 @@ bool SceneLoadJob::Step() {
       return false;
     }
     if (s.stage == 1) {
-      const size_t share = std::max<size_t>(1, (s.totalObjects + kMinBuildSteps - 1) / kMinBuildSteps);
+      // Each step builds up to its cumulative share, so a scene of many small pieces takes
+      // exactly kMinBuildSteps frames.
+      ++s.steps;
+      const size_t target = std::max<size_t>(1, s.totalObjects * std::min(s.steps, kMinBuildSteps) / kMinBuildSteps);
       size_t built = 0;
       while (!s.items.empty()) {
-        if (built > 0 && built >= share) break;
-        built += s.BuildNext(share - std::min(share, built));
+        if (built > 0 && s.builtObjects + built >= target) break;
+        built += s.BuildNext(target - std::min(target, s.builtObjects + built));
       }
       s.builtObjects += built;
       const float done = static_cast<float>(s.builtObjects) / static_cast<float>(std::max<size_t>(s.totalObjects, 1));

@@ -721,12 +721,12 @@ TEST_F(SceneTest, AsyncLoadSpreadsTheObjectsOfAFewRootsOverSeveralFrames) {
   }
   ASSERT_TRUE(op->isDone());
   ASSERT_TRUE(op->error().empty()) << op->error();
-  // Parsing, then about a third of the objects a frame (the big root split up), the last
-  // share ending with the switch.
-  EXPECT_GE(progress.size(), 4u) << ::testing::PrintToString(progress);
+  // Parsing, then a seventh of the objects a frame (the big root split up), the last share
+  // ending with the switch.
+  EXPECT_EQ(progress.size(), 8u) << ::testing::PrintToString(progress);
   for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]) << "frame " << i;
   for (size_t i = 1; i + 1 < progress.size(); ++i)
-    EXPECT_LT(progress[i] - progress[i - 1], 0.4f) << "no frame does most of the work: frame " << i;
+    EXPECT_LT(progress[i] - progress[i - 1], 0.25f) << "no frame does most of the work: frame " << i;
   EXPECT_FLOAT_EQ(progress.back(), 1.f);
 
   // Built piece by piece, the scene is the one a load at once makes, every child in order.
