@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -369,7 +370,10 @@ class SceneBuilder {
   SceneBuilder(std::string source, std::vector<std::string>& templateStack)
       : source_(std::move(source)), templateStack_(templateStack) {}
 
-  std::unique_ptr<GameObject> Build(const json& node, const std::string& pointer, bool* persistent) {
+  /// `withChildren` false leaves out the node's own children (a template's are built with
+  /// it), so an incremental load can build them later, one by one.
+  std::unique_ptr<GameObject> Build(const json& node, const std::string& pointer, bool* persistent,
+                                    bool withChildren = true) {
     std::string where = NodeWhere(source_ + ": ", node, pointer.empty() ? std::string("root") : pointer);
     if (!node.is_object()) Fail(where, "an object entry must be a JSON object");
     CheckKeys(node, {"name", "tag", "active", "persistent", "transform", "components", "children", "template"}, where,
@@ -408,6 +412,7 @@ class SceneBuilder {
     }
     if (auto it = node.find("children"); it != node.end()) {
       if (!it->is_array()) Fail(where, "children must be an array");
+      if (!withChildren) return go;
       for (size_t i = 0; i < it->size(); ++i)
         GameObject::AttachDetachedChild(go.get(), Build((*it)[i], pointer + "/children/" + std::to_string(i), nullptr));
     }
@@ -450,6 +455,9 @@ class SceneBuilder {
   static void MarkPersistent(Scene& scene, GameObject* root) { scene.persistentRoots_.push_back(root); }
   static void AddRoot(Scene& scene, std::unique_ptr<GameObject> root) {
     scene.InsertRoot(std::move(root), scene.roots_.size());
+  }
+  static void AddChild(GameObject* parent, std::unique_ptr<GameObject> child) {
+    GameObject::AttachDetachedChild(parent, std::move(child));
   }
 
   std::vector<PendingRef> refs;
@@ -604,19 +612,120 @@ std::unique_ptr<Scene> BuildScene(std::string name, const json& file, const std:
   return scene;
 }
 
+namespace {
+
+// How much of a load's work a subtree is: its objects, those its templates bring included.
+// A template that cannot be read, or includes itself, counts as one object; building it
+// reports the fault.
+size_t ObjectCount(const json& node, std::vector<std::string>& templates) {
+  if (!node.is_object()) return 1;
+  size_t count = 1;
+  if (auto it = node.find("template"); it != node.end() && it->is_string()) {
+    const std::string path = it->get<std::string>();
+    if (std::find(templates.begin(), templates.end(), path) == templates.end()) {
+      try {
+        if (const Template* t = Resources::LoadTemplate(path)) {
+          templates.push_back(path);
+          count += ObjectCount(t->root(), templates) - 1;
+          templates.pop_back();
+        }
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  if (auto it = node.find("children"); it != node.end() && it->is_array())
+    for (const json& child : *it) count += ObjectCount(child, templates);
+  return count;
+}
+
+size_t ObjectCount(const json& node) {
+  std::vector<std::string> templates;
+  return ObjectCount(node, templates);
+}
+
+// Progress marks of a load: the file parsed, every object built; waking the scene is the rest.
+constexpr float kParsedProgress = 0.1f;
+constexpr float kBuiltProgress = 0.9f;
+// A scene's objects are spread over this many frames, so the bar climbs in steps a player
+// sees. The shares are counted, not timed, so a load takes the same frames on every
+// machine and a scripted run plays out the same under any load. Seven frames more than
+// building at once keep the frame loop's fixed-step phase (six frames hold a whole
+// number of physics steps), so scripted races drive as before.
+constexpr size_t kMinBuildSteps = 7;
+
+}  // namespace
+
 struct SceneLoadJob::State {
+  /// An object still to build: a root (no parent) or a child of a built object.
+  struct Item {
+    const json* node;
+    std::string pointer;
+    GameObject* parent;
+    size_t objects;
+  };
   std::string name;
   std::string resourcePath;
   std::string source;
   json file;
   const json* objects = nullptr;
-  size_t next = 0;
   std::unique_ptr<Scene> scene;
   std::vector<std::string> templateStack;
   std::unique_ptr<SceneBuilder> builder;
   std::vector<GameObject*> roots;
+  std::deque<Item> items;
+  size_t totalObjects = 0;
+  size_t builtObjects = 0;
+  size_t steps = 0;
   int stage = 0;
+
+  void Parse();
+  /// Builds the next item; one too big for `room` is built without its children, which
+  /// become the next items. Returns the objects built.
+  size_t BuildNext(size_t room);
 };
+
+void SceneLoadJob::State::Parse() {
+  std::string text = Resources::LoadText(resourcePath, ResourceKind::Scene);
+  source = Resources::SourceName(resourcePath, ResourceKind::Scene);
+  if (text.empty()) throw ContentError("scene " + Quote(name) + " not found (" + resourcePath + ")");
+  file = ParseJson(text, source);
+  objects = &SceneObjects(file, source);
+  scene = std::make_unique<Scene>(name);
+  builder = std::make_unique<SceneBuilder>(source, templateStack);
+  for (size_t i = 0; i < objects->size(); ++i) {
+    const json& node = (*objects)[i];
+    items.push_back({&node, "/objects/" + std::to_string(i), nullptr, ObjectCount(node)});
+    totalObjects += items.back().objects;
+  }
+}
+
+size_t SceneLoadJob::State::BuildNext(size_t room) {
+  Item item = std::move(items.front());
+  items.pop_front();
+  const json* children = nullptr;
+  if (auto it = item.node->find("children"); it != item.node->end() && it->is_array() && !it->empty())
+    children = &*it;
+  const bool split = children && item.objects > room;
+  bool persistent = false;
+  auto go = builder->Build(*item.node, item.pointer, item.parent ? nullptr : &persistent, !split);
+  GameObject* built = go.get();
+  if (item.parent) {
+    SceneBuilder::AddChild(item.parent, std::move(go));
+  } else {
+    roots.push_back(built);
+    if (persistent) SceneBuilder::MarkPersistent(*scene, built);
+    SceneBuilder::AddRoot(*scene, std::move(go));
+  }
+  if (!split) return item.objects;
+  // Depth first, in file order: the children come next, so every parent gets them in order.
+  size_t own = item.objects;
+  for (size_t i = children->size(); i-- > 0;) {
+    const json& child = (*children)[i];
+    items.push_front({&child, item.pointer + "/children/" + std::to_string(i), built, ObjectCount(child)});
+    own -= std::min(own, items.front().objects);
+  }
+  return own;
+}
 
 SceneLoadJob::SceneLoadJob(std::string name, std::string resourcePath) : state_(std::make_unique<State>()) {
   state_->name = std::move(name);
@@ -627,35 +736,31 @@ SceneLoadJob::~SceneLoadJob() = default;
 
 bool SceneLoadJob::Step() {
   State& s = *state_;
-  constexpr size_t kRootsPerStep = 16;
   try {
     if (s.stage == 0) {
-      std::string text = Resources::LoadText(s.resourcePath, ResourceKind::Scene);
-      s.source = Resources::SourceName(s.resourcePath, ResourceKind::Scene);
-      if (text.empty()) throw ContentError("scene " + Quote(s.name) + " not found (" + s.resourcePath + ")");
-      s.file = ParseJson(text, s.source);
-      s.objects = &SceneObjects(s.file, s.source);
-      s.scene = std::make_unique<Scene>(s.name);
-      s.builder = std::make_unique<SceneBuilder>(s.source, s.templateStack);
+      s.Parse();
       s.stage = 1;
-      progress_ = 0.1f;
+      progress_ = kParsedProgress;
       return false;
     }
     if (s.stage == 1) {
-      for (size_t n = 0; n < kRootsPerStep && s.next < s.objects->size(); ++n, ++s.next) {
-        bool persistent = false;
-        auto go = s.builder->Build((*s.objects)[s.next], "/objects/" + std::to_string(s.next), &persistent);
-        s.roots.push_back(go.get());
-        if (persistent) SceneBuilder::MarkPersistent(*s.scene, go.get());
-        SceneBuilder::AddRoot(*s.scene, std::move(go));
+      // Each step builds up to its cumulative share, so a scene of many small pieces takes
+      // exactly kMinBuildSteps frames.
+      ++s.steps;
+      const size_t target = std::max<size_t>(1, s.totalObjects * std::min(s.steps, kMinBuildSteps) / kMinBuildSteps);
+      size_t built = 0;
+      while (!s.items.empty()) {
+        if (built > 0 && s.builtObjects + built >= target) break;
+        built += s.BuildNext(target - std::min(target, s.builtObjects + built));
       }
-      size_t total = std::max<size_t>(s.objects->size(), 1);
-      progress_ = 0.1f + 0.8f * static_cast<float>(s.next) / static_cast<float>(total);
-      if (s.next < s.objects->size()) return false;
+      s.builtObjects += built;
+      const float done = static_cast<float>(s.builtObjects) / static_cast<float>(std::max<size_t>(s.totalObjects, 1));
+      progress_ = kParsedProgress + (kBuiltProgress - kParsedProgress) * std::min(done, 1.f);
+      if (!s.items.empty()) return false;
       auto& roots = s.roots;
       s.builder->Resolve([&roots](std::string_view p) { return FindInRoots(roots, p); });
       s.stage = 2;
-      progress_ = 0.9f;
+      progress_ = kBuiltProgress;
       return true;
     }
   } catch (const std::exception& e) {

@@ -61,7 +61,9 @@ void ValidateTemplate(const Template& prefab);
 /// Builds a complete, not yet live scene from scene-file JSON (`{"objects": [...]}`).
 std::unique_ptr<Scene> BuildScene(std::string name, const nlohmann::json& file, const std::string& source);
 
-/// Incremental scene building for asynchronous loads: a few root objects per step.
+/// Incremental scene building for asynchronous loads: each of seven steps builds up to its
+/// seventh of the scene's objects (children and nested templates counted), so progress
+/// rises over several frames, the same frames on every machine.
 class SceneLoadJob {
  public:
   SceneLoadJob(std::string name, std::string resourcePath);

@@ -172,7 +172,8 @@ int RunGame(int argc, const char* const* argv, const RunnerConfig& config) {
   }
   if (CommandLine::Has("data-dir")) Application::SetPersistentDataPath(CommandLine::Get("data-dir"));
   if (CommandLine::Has("language")) SystemInfo::SetLanguageOverride(CommandLine::Get("language"));
-  SystemInfo::SetHeadless(headless);
+  // A scripted run, windowed or not, must not launch a browser: it logs the address instead.
+  SystemInfo::SetHeadless(headless || CommandLine::Has("automation"));
   Prefs::Open(Application::persistentDataPath() / "prefs.json");
   // The window comes back as the player left it, unless the flags say otherwise.
   if (!CommandLine::Has("width") && !CommandLine::Has("height")) {

@@ -11,7 +11,9 @@
 #include "game/flow/GlobalStageController.h"
 #include "game/flow/LoadingScenesController.h"
 #include "game/common/GlobalVersionController.h"
+#include "game/menus/RateGameWindow.h"
 #include "game/profile/Player.h"
+#include "game/results/TrackWinWindowBase.h"
 
 namespace game {
 
@@ -64,11 +66,14 @@ GlobalGameController::~GlobalGameController() = default;
 void GlobalGameController::Awake() {
   instance = this;
   game::Player::SetCurrent(player.get());
+  // The win windows sit below the menus, so the menus' rating popup reaches them this way.
+  TrackWinWindowBase::openRateGameWindow = [] { RateGameWindow::ShowWindow(); };
 }
 
 void GlobalGameController::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
+  TrackWinWindowBase::openRateGameWindow = nullptr;
   if (game::Player::Current() == player.get()) game::Player::SetCurrent(nullptr);
 }
 

@@ -22,6 +22,8 @@
 #include "game/menus/LoadingWindow.h"
 #include "game/menus/LobbyWindow.h"
 #include "game/menus/StoreWindow.h"
+#include "game/menus/RateGameWindow.h"
+#include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/profile/GlobalSettingsController.h"
@@ -173,8 +175,10 @@ void GlobalStageLobby::OnStageDeactivating() {
   MessageWindow::DestroyWindow();
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();
+  SettingsWindow::DestroyWindow();
   StoreWindow::DestroyWindow();
   GiveOutSoftCurrencyWindow::DestroyWindow();
+  RateGameWindow::DestroyWindow();
   DailyRewardWindow::DestroyWindow();
   CollectablesChestWindow::DestroyWindow();
   ChangeStatus(EGlobalStageStatus::DEACTIVE);
@@ -217,6 +221,7 @@ void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
   TrackTutorialWinWindow::DestroyWindow();
   PauseWindow::DestroyWindow();
   TrackCheckpointWindow::DestroyWindow();
+  RateGameWindow::DestroyWindow();
   TrackHUDWindow::DestroyWindow();
 }
 

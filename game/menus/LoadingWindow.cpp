@@ -17,6 +17,7 @@ namespace game {
 RIDGELINE_COMPONENT(LoadingWindow);
 RIDGELINE_COMPONENT(PreloaderWindow);
 RIDGELINE_COMPONENT(TrailerWindow);
+RIDGELINE_COMPONENT(VersionLabel);
 
 namespace {
 
@@ -79,6 +80,12 @@ void LoadingWindow::OnShow() {
 
 void LoadingWindow::OnUpdate() {
   if (current && current->loadingBar) current->loadingBar->fillAmount = (GameFlow::Current() ? GameFlow::Current()->LoadingProgress() : 0.f) / 100.f;
+}
+
+void VersionLabel::Refresh() {
+  const std::string text = VersionText();
+  if (auto* label = gameObject()->GetComponent<engine::Text>()) label->text = text;
+  shown_ = !text.empty();
 }
 
 void PreloaderWindow::ShowWindow() {

@@ -50,6 +50,21 @@ class LoadingWindow : public AbstractWindow, public WindowConvention<LoadingWind
   LoadingGroupByStageType* current = nullptr;
 };
 
+/// Shows "v." and the game's version on its object's Text (empty without a version), for
+/// the static screens whose windows keep no fields of their own.
+/// The preloader shows before the version file is read, so the line fills in once it is.
+class VersionLabel : public engine::Component {
+ public:
+  void OnEnable() override { Refresh(); }
+  void Update() override {
+    if (!shown_) Refresh();
+  }
+
+ private:
+  void Refresh();
+  bool shown_ = false;
+};
+
 class PreloaderWindow : public AbstractWindow, public WindowConvention<PreloaderWindow> {
  public:
   static void ShowWindow();

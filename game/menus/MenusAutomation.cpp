@@ -5,6 +5,8 @@
 //   show-window DailyRewardWindow         the daily rewards for the profile's day
 //   show-window CollectablesChestWindow   the collectables chest (it spends the collectables)
 //   show-window GiveOutSoftCurrencyWindow AMOUNT  the coins-received popup
+//   show-window SettingsWindow            the settings popup
+//   show-window RateGameWindow            the rating popup
 // over whatever scene is up. The form is checked when the script is read; the track id
 // against the catalogue when the command runs (the catalogue loads at start-up).
 #include <charconv>
@@ -18,6 +20,8 @@
 #include "game/menus/CollectablesChestWindow.h"
 #include "game/menus/DailyRewardWindow.h"
 #include "game/menus/GiveOutSoftCurrencyWindow.h"
+#include "game/menus/RateGameWindow.h"
+#include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 
@@ -28,12 +32,26 @@ using Args = std::vector<std::string>;
 using Result = engine::Automation::Result;
 
 constexpr const char* kUsage =
-    "usage: show-window TrackInfoWindow ID  |  show-window TrackGeneratorInfoWindow  |  show-window DailyRewardWindow"
-    "  |  show-window CollectablesChestWindow  |  show-window GiveOutSoftCurrencyWindow AMOUNT";
+    "usage: show-window TrackInfoWindow ID  |  show-window GiveOutSoftCurrencyWindow AMOUNT  |  show-window CLASS, "
+    "CLASS one of TrackGeneratorInfoWindow, SettingsWindow, RateGameWindow, DailyRewardWindow, CollectablesChestWindow";
 
-// The popups opened without an argument.
-bool TakesNoArgument(const std::string& cls) {
-  return cls == "TrackGeneratorInfoWindow" || cls == "DailyRewardWindow" || cls == "CollectablesChestWindow";
+// The windows opened without arguments, by class name.
+struct PlainWindow {
+  const char* name;
+  bool (*show)();
+};
+constexpr PlainWindow kPlainWindows[] = {
+    {"TrackGeneratorInfoWindow", [] { return TrackGeneratorInfoWindow::ShowWindow() != nullptr; }},
+    {"SettingsWindow", [] { return SettingsWindow::ShowWindow() != nullptr; }},
+    {"RateGameWindow", [] { return RateGameWindow::ShowWindow() != nullptr; }},
+    {"DailyRewardWindow", [] { return DailyRewardWindow::ShowWindow() != nullptr; }},
+    {"CollectablesChestWindow", [] { return CollectablesChestWindow::ShowWindow() != nullptr; }},
+};
+
+const PlainWindow* PlainWindowNamed(const std::string& name) {
+  for (const PlainWindow& w : kPlainWindows)
+    if (name == w.name) return &w;
+  return nullptr;
 }
 
 std::optional<int> WholeNumber(const std::string& text) {
@@ -55,11 +73,8 @@ std::optional<std::string> ValidateShowWindow(const Args& a) {
     if (!WholeNumber(a[1])) return "show-window GiveOutSoftCurrencyWindow: the amount '" + a[1] + "' is not a whole number of 1 or more";
     return std::nullopt;
   }
-  if (TakesNoArgument(a[0])) {
-    if (a.size() != 1) {
-      const char* what = a[0] == "TrackGeneratorInfoWindow" ? " takes no track id; " : " takes no argument; ";
-      return "show-window " + a[0] + what + kUsage;
-    }
+  if (PlainWindowNamed(a[0])) {
+    if (a.size() != 1) return "show-window " + a[0] + " takes no track id or other arguments; " + kUsage;
     return std::nullopt;
   }
   return "show-window: unknown window class '" + a[0] + "'; " + kUsage;
@@ -78,11 +93,9 @@ Result ShowTrackInfo(int id) {
 Result RunShowWindow(const engine::AutomationCommand& c, int) {
   const std::string& cls = c.args[0];
   if (cls == "TrackInfoWindow") return ShowTrackInfo(*WholeNumber(c.args[1]));
-  bool shown = false;
-  if (cls == "TrackGeneratorInfoWindow") shown = TrackGeneratorInfoWindow::ShowWindow() != nullptr;
-  else if (cls == "DailyRewardWindow") shown = DailyRewardWindow::ShowWindow() != nullptr;
-  else if (cls == "CollectablesChestWindow") shown = CollectablesChestWindow::ShowWindow() != nullptr;
-  else shown = GiveOutSoftCurrencyWindow::ShowWindow(*WholeNumber(c.args[1])) != nullptr;
+  const bool shown = cls == "GiveOutSoftCurrencyWindow"
+                         ? GiveOutSoftCurrencyWindow::ShowWindow(*WholeNumber(c.args[1])) != nullptr
+                         : PlainWindowNamed(cls)->show();
   if (!shown) return Result::Fail("the " + cls + " could not be created");
   return Result::Ok();
 }

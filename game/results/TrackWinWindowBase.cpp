@@ -131,8 +131,13 @@ void TrackWinWindowBase::ReportCompletedLevel(int trackId, bool tutorial) const 
 
 void TrackWinWindowBase::OfferRating() {
   Player* player = Player::Current();
-  // The rate window comes with the menus; until then the line says it would open here.
-  if (player && player->CanRateGame()) SayResults("the rate window would open");
+  if (!player || !player->CanRateGame()) return;
+  if (!openRateGameWindow) {
+    SayResults("the rate window would open");
+    return;
+  }
+  SayResults("the rate window opens");
+  openRateGameWindow();
 }
 
 void TrackWinWindowBase::ShowContinue() { SetShown(continueButton, true); }

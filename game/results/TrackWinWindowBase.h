@@ -53,6 +53,9 @@ class TrackWinWindowBase : public AbstractWindow {
   /// While nothing is installed each announcement is a log line and the next follows at once.
   using VehicleAnnouncement = std::function<void(int vehicleId, bool isNeedRouletteAnim)>;
   static inline VehicleAnnouncement openVehicleBoughtWindow;
+  /// Opens the rating popup when the profile may be asked; set by the menus. While nothing
+  /// is installed the offer is only a log line.
+  static inline std::function<void()> openRateGameWindow;
 
   void Fields(engine::FieldVisitor& v) override;
 

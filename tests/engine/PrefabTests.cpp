@@ -688,6 +688,58 @@ TEST_F(SceneTest, AsyncLoadProgressRisesToOneAndCompletesOnce) {
   EXPECT_FALSE(engine.scenes().IsLoading());
 }
 
+// Names of every object of a tree, depth first, with their parents': the shape of a scene.
+std::vector<std::string> TreeOf(const Scene& scene) {
+  std::vector<std::string> out;
+  for (GameObject* go : scene.AllObjects())
+    out.push_back((go->transform().parent() ? go->transform().parent()->gameObject()->name() + "/" : "") + go->name());
+  return out;
+}
+
+// Two small roots and one with a deep, wide subtree and nested templates, as a track's
+// objects group is: the work is shared out over frames by objects, inside the big root too.
+TEST_F(SceneTest, AsyncLoadSpreadsTheObjectsOfAFewRootsOverSeveralFrames) {
+  nlohmann::json group = {{"name", "Group"}, {"children", nlohmann::json::array()}};
+  for (int i = 0; i < 6; ++i) {
+    nlohmann::json piece = {{"name", "Piece" + std::to_string(i)}, {"children", nlohmann::json::array()}};
+    for (int k = 0; k < 8; ++k) piece["children"].push_back({{"name", "Part" + std::to_string(i) + "_" + std::to_string(k)}});
+    piece["children"].push_back({{"template", "Prefabs/Post"}, {"name", "Post" + std::to_string(i)}});
+    group["children"].push_back(piece);
+  }
+  // A reference from the first root to an object built frames later.
+  nlohmann::json first = {{"name", "Camera"},
+                          {"components", {{{"type", "PfAll"}, {"fields", {{"target", "Group/Piece5/Post5/Lamp"}}}}}}};
+  nlohmann::json file = {{"objects", {first, {{"name", "Light"}}, group}}};
+  Files({{"Scenes/Few.scene", file.dump()},
+         {"Prefabs/Post.prefab", R"({"name": "Post", "children": [{"name": "Pole"}, {"name": "Lamp"}]})"}});
+
+  AsyncOperation* op = engine.scenes().LoadSceneAsync("Few");
+  std::vector<float> progress;
+  for (int i = 0; i < 40 && !op->isDone(); ++i) {
+    Frames(1);
+    progress.push_back(op->progress());
+  }
+  ASSERT_TRUE(op->isDone());
+  ASSERT_TRUE(op->error().empty()) << op->error();
+  // Parsing, then a seventh of the objects a frame (the big root split up), the last share
+  // ending with the switch.
+  EXPECT_EQ(progress.size(), 8u) << ::testing::PrintToString(progress);
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]) << "frame " << i;
+  for (size_t i = 1; i + 1 < progress.size(); ++i)
+    EXPECT_LT(progress[i] - progress[i - 1], 0.25f) << "no frame does most of the work: frame " << i;
+  EXPECT_FLOAT_EQ(progress.back(), 1.f);
+
+  // Built piece by piece, the scene is the one a load at once makes, every child in order.
+  Scene* loaded = engine.scenes().activeScene();
+  const std::vector<std::string> spread = TreeOf(*loaded);
+  GameObject* lamp = loaded->Find("Group/Piece5/Post5/Lamp");
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(loaded->Find("Camera")->GetComponent<PfAll>()->target, lamp);
+  engine.scenes().LoadSceneNow("Few");
+  EXPECT_EQ(TreeOf(*engine.scenes().activeScene()), spread);
+  EXPECT_EQ(spread.size(), 3u + 6u * (1u + 8u + 3u));
+}
+
 TEST_F(SceneTest, OldSceneGoesDownBeforeTheNewOneWakes) {
   Files({{"Scenes/Old.scene", SceneOfRoots(1, "old")}, {"Scenes/New.scene", SceneOfRoots(20, "new")}});
   engine.scenes().LoadSceneNow("Old");

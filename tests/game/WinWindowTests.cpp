@@ -22,6 +22,7 @@
 #include "game/results/TrackWinWindow.h"
 #include "game/ui/MessageWindow.h"
 #include "game/ui/WindowsManager.h"
+#include "tests/game/ProfileTestSupport.h"
 #include "tests/game/RaceTestKit.h"
 #include "tests/game/TextFitCheck.h"
 
@@ -110,6 +111,7 @@ class WinWindowTest : public race_test::RaceTest {
   void TearDown() override {
     engine::Log::RemoveListener(logListener_);
     game::TrackWinWindowBase::openVehicleBoughtWindow = nullptr;
+    game::TrackWinWindowBase::openRateGameWindow = nullptr;
     TrackWinWindow::DestroyWindow();
     TrackTutorialWinWindow::DestroyWindow();
     game::MessageWindow::DestroyWindow();
@@ -476,6 +478,44 @@ TEST_F(WinWindowTest, RestartIsForDebugBuildsAndRacesTheTrackAgain) {
   w->restartButton->onClick.Raise();
   EXPECT_FALSE(w->visible());
   EXPECT_EQ(TrackController::PlayerRestartsAmount(), restarts + 1);
+}
+
+// The rating popup belongs to the menus: the win window reaches it through its hook, at
+// most once a day and only after the pack before the lobby, and says so without the hook.
+TEST_F(WinWindowTest, TheRatingPopupIsOfferedThroughTheMenusHookOnceADay) {
+  game::ConstantsData c = game::GlobalConstantsController::Constants();
+  c.RateGameMaxMenuDisplaysAmount = 5;
+  game::GlobalConstantsController::SetConstants(c);
+  int64_t ticks = ridgeline_test::DayTicks(100);
+  game::Player::services().localNowTicks = [&ticks] { return ticks; };
+  TrackCompletedData run;
+  run.passingTime = 30000;
+  run.firstCompleted = true;
+
+  int opened = 0;
+  game::TrackWinWindowBase::openRateGameWindow = [&] { ++opened; };
+  Finish(401, run);
+  TrackWinWindow::ShowWindow();
+  EXPECT_EQ(opened, 0) << "not before the pack before the lobby is done";
+  TrackWinWindow::HideWindow();
+
+  Completed(101, 20000);
+  Completed(102, 20000);
+  Finish(401, run);
+  TrackWinWindow::ShowWindow();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(Said("the rate window opens"));
+  TrackWinWindow::HideWindow();
+  TrackWinWindow::ShowWindow();
+  EXPECT_EQ(opened, 1) << "once a day";
+  TrackWinWindow::HideWindow();
+
+  game::TrackWinWindowBase::openRateGameWindow = nullptr;
+  ticks = ridgeline_test::DayTicks(101);
+  TrackWinWindow::ShowWindow();
+  EXPECT_TRUE(Said("the rate window would open"));
+  EXPECT_EQ(opened, 1);
+  game::Player::ResetServices();
 }
 
 TEST_F(WinWindowTest, TheWindowsReportTheCompletedLevel) {
