@@ -19,6 +19,7 @@
 #include "game/menus/LoadingWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
+#include "game/menus/TracksWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/GlobalTutorialController.h"
 #include "game/profile/Player.h"
@@ -162,6 +163,7 @@ void GlobalStageLobby::OnLobbyCreated() {
 void GlobalStageLobby::OnStageDeactivating() {
   LobbyController::StopAmbient();
   MessageWindow::DestroyWindow();
+  TracksWindow::DestroyWindow();
   // The track cards belong to the lobby; the next visit builds them anew.
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();

@@ -2,6 +2,7 @@
 // lobby's screens will:
 //   show-window TrackInfoWindow ID        the card of catalogue track ID
 //   show-window TrackGeneratorInfoWindow  the generated track's card
+//   show-window TracksWindow              the level list
 // over whatever scene is up. The form is checked when the script is read; the track id
 // against the catalogue when the command runs (the catalogue loads at start-up).
 #include <charconv>
@@ -14,6 +15,7 @@
 #include "game/catalog/TrackAssets.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
+#include "game/menus/TracksWindow.h"
 
 namespace game {
 namespace {
@@ -22,7 +24,7 @@ using Args = std::vector<std::string>;
 using Result = engine::Automation::Result;
 
 constexpr const char* kUsage =
-    "usage: show-window TrackInfoWindow ID  |  show-window TrackGeneratorInfoWindow";
+    "usage: show-window TrackInfoWindow ID  |  show-window TrackGeneratorInfoWindow  |  show-window TracksWindow";
 
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
@@ -38,8 +40,8 @@ std::optional<std::string> ValidateShowWindow(const Args& a) {
     if (!WholeNumber(a[1])) return "show-window TrackInfoWindow: the track id '" + a[1] + "' is not a whole number of 1 or more";
     return std::nullopt;
   }
-  if (a[0] == "TrackGeneratorInfoWindow") {
-    if (a.size() != 1) return std::string("show-window TrackGeneratorInfoWindow takes no track id; ") + kUsage;
+  if (a[0] == "TrackGeneratorInfoWindow" || a[0] == "TracksWindow") {
+    if (a.size() != 1) return "show-window " + a[0] + " takes no track id; " + kUsage;
     return std::nullopt;
   }
   return "show-window: unknown window class '" + a[0] + "'; " + kUsage;
@@ -57,6 +59,10 @@ Result ShowTrackInfo(int id) {
 
 Result RunShowWindow(const engine::AutomationCommand& c, int) {
   if (c.args[0] == "TrackInfoWindow") return ShowTrackInfo(*WholeNumber(c.args[1]));
+  if (c.args[0] == "TracksWindow") {
+    if (!TracksWindow::ShowWindow()) return Result::Fail("the TracksWindow could not be created");
+    return Result::Ok();
+  }
   if (!TrackGeneratorInfoWindow::ShowWindow()) return Result::Fail("the TrackGeneratorInfoWindow could not be created");
   return Result::Ok();
 }
