@@ -75,6 +75,9 @@ void TracksWindow::OnAwake() {
 }
 
 void TracksWindow::OnShow() {
+  // Shown again while shown (the lobby's tab and a script may both open it): one
+  // subscription each, never two.
+  Unsubscribe();
   leaveRequested_ = false;
   SetupBanner();
   SetupTabs();
@@ -92,13 +95,17 @@ void TracksWindow::OnShow() {
 }
 
 void TracksWindow::OnHide() {
+  Unsubscribe();
+  leaveRequested_ = false;
+  ClearRows();
+}
+
+void TracksWindow::Unsubscribe() {
   if (Player* player = Player::Current()) {
     player->onTrackStarsChanged.Remove(this, &TracksWindow::OnTrackStarsChanged);
     player->onVehicleUnlocked.Remove(this, &TracksWindow::OnVehicleUnlocked);
   }
   WindowsManager::onEscapeClicked.Remove(this, &TracksWindow::OnEscapeClicked);
-  leaveRequested_ = false;
-  ClearRows();
 }
 
 void TracksWindow::OnUpdate() {
@@ -208,7 +215,6 @@ void TracksWindow::ScrollToFirstUncompletedPack() {
   content->anchoredPosition.y += (v.y + v.height + offset) - (c.y + c.height);
   content->UpdateRect();
   tracksScrollView->StopMovement();
-  engine::Canvas::ForceUpdateCanvases();
 }
 
 // ---- reactions --------------------------------------------------------------------------

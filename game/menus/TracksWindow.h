@@ -69,6 +69,7 @@ class TracksWindow : public AbstractWindow, public WindowConvention<TracksWindow
   void OnShowAfterReturnFromNextWindow() override;
 
  private:
+  void Unsubscribe();
   void SetupBanner();
   void SetupTabs();
   void FillList();

@@ -291,7 +291,7 @@ TEST_F(TracksWindowTest, EveryPackIsATitleRowAndAPageInPackOrderEvenWithAGapInTh
   const json d = Dump();
   EXPECT_EQ(d["texts"][kContent + "Pack_4/Band/Title"], "Pack 4");
   for (const char* tile : {"Page_1/Tile_101", "Page_1/Tile_102", "Page_2/Tile_201", "Page_4/Tile_403"})
-    EXPECT_TRUE(d["images"].contains(kContent + tile + "/Scale/Back")) << tile;
+    EXPECT_TRUE(d["images"].contains(kContent + tile + "/Back")) << tile;
 }
 
 TEST_F(TracksWindowTest, ALockedPackSaysHowManyMoreStarsOrWhichPackOpensIt) {
@@ -372,12 +372,12 @@ TEST_F(TracksWindowTest, ATileShowsItsShortNameLockAndStars) {
   const json d = Dump();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tile);
-    const std::string back = kContent + c.tile + "/Scale/Back";
+    const std::string back = kContent + c.tile + "/Back";
     EXPECT_EQ(d["texts"][back + "/Name"], c.name);
     EXPECT_FALSE(d["texts"].contains(back + "/Scene")) << "the scene's name is for debug builds";
     EXPECT_EQ(d["images"][back], c.back);
     for (int i = 0; i < 3; ++i) {
-      const std::string star = back + "/Stars/Star" + std::to_string(i + 1);
+      const std::string star = back + "/Star" + std::to_string(i + 1);
       EXPECT_EQ(d["images"].contains(star), !c.stars.empty()) << star;
       if (!c.stars.empty()) {
         EXPECT_EQ(d["images"][star], c.stars[static_cast<size_t>(i)]) << star;
@@ -448,7 +448,7 @@ TEST_F(TracksWindowTest, ADragThatEndsOnATileOpensNothingButATapDoes) {
   TracksWindow* w = Open();
   engine::RectTransform* content = w->tracksScrollView->content;
   const std::string tile = kContent + "Page_4/Tile_402";
-  auto* scale = &Find(tile + "/Scale")->transform();
+  auto* scale = &Find(tile + "/Back")->transform();
 
   // Down on the tile: it shrinks. Up the screen past the drag threshold: the list follows
   // the finger and the tile lets go. Up with the tile still under the finger: nothing opens.
@@ -572,14 +572,14 @@ TEST_F(TracksWindowTest, TheBackKeyClosesACardFirstThenTheList) {
 TEST_F(TracksWindowTest, TheListIsBuiltAfreshAtEveryShow) {
   Profile({});
   TracksWindow* w = Open();
-  EXPECT_EQ(Dump()["images"][kContent + "Page_1/Tile_101/Scale/Back"], "TileUnlocked");
+  EXPECT_EQ(Dump()["images"][kContent + "Page_1/Tile_101/Back"], "TileUnlocked");
   w->HideNow();
   Frame();
   Profile({{"trackDataList", Completed(1, 2)}});
   Open();
   const json d = Dump();
-  EXPECT_EQ(d["images"][kContent + "Page_1/Tile_101/Scale/Back"], "TileCompleted");
-  EXPECT_EQ(d["images"][kContent + "Page_2/Tile_201/Scale/Back"], "TileUnlocked");
+  EXPECT_EQ(d["images"][kContent + "Page_1/Tile_101/Back"], "TileCompleted");
+  EXPECT_EQ(d["images"][kContent + "Page_2/Tile_201/Back"], "TileUnlocked");
   EXPECT_EQ(w->tracksList.size(), 14u);
   EXPECT_EQ(w->tracksScrollView->content->transform().childCount(), 14u) << "no rows of the last showing are left";
 }
@@ -590,6 +590,7 @@ TEST_F(TracksWindowTest, ACarHandedOverWhileShownBecomesTheCurrentCarAndIsAnnoun
   Profile({{"unlockedVehiclesList", {2}}});
   Open();
   EXPECT_EQ(opened, std::vector<std::string>{"bought 2"}) << "the waiting car is handed over at the show";
+  Open();  // shown again while shown: it still answers each event once
   EXPECT_EQ(player_->VehicleId(), 2);
   opened.clear();
   player_->onVehicleUnlocked.Raise(1, true);
