@@ -26,6 +26,7 @@
 #include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
+#include "game/menus/TracksWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/GlobalTutorialController.h"
 #include "game/profile/Player.h"
@@ -173,6 +174,7 @@ void GlobalStageLobby::OnStageDeactivating() {
   // The lobby's windows belong to its scene; the next visit builds them anew.
   LobbyWindow::DestroyWindow();
   MessageWindow::DestroyWindow();
+  TracksWindow::DestroyWindow();
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();
   SettingsWindow::DestroyWindow();

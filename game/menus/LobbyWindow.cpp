@@ -20,8 +20,10 @@
 #include "game/menus/CollectablesChestWindow.h"
 #include "game/menus/DailyRewardWindow.h"
 #include "game/menus/MainLobbyButtonGroup.h"
+#include "game/menus/SettingsWindow.h"
 #include "game/menus/StoreWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
+#include "game/menus/TracksWindow.h"
 #include "game/profile/Player.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MessageWindow.h"
@@ -58,11 +60,6 @@ namespace {
 Player* Profile() { return Player::Current(); }
 
 GameLog& Log() { return GameLog::GetLogger("LobbyWindow"); }
-
-// Until the screens of the other windows are there, each hook says what it would open.
-std::function<void()> WouldOpen(const char* window) {
-  return [window] { Log().Info(std::string("Lobby: would open ") + window); };
-}
 
 }  // namespace
 
@@ -112,8 +109,8 @@ void LobbyWindow::OnAwake() {
   bind(prevVehicleButton, &LobbyWindow::OnSelectPrevVehicleButtonClicked);
   bind(nextVehicleButton, &LobbyWindow::OnSelectNextVehicleButtonClicked);
   bind(generatedTrackButton, &LobbyWindow::OnPlayGeneratedTrackButtonClicked);
-  if (!openSettingsWindow) openSettingsWindow = WouldOpen("SettingsWindow");
-  if (!openTracksWindow) openTracksWindow = WouldOpen("TracksWindow");
+  if (!openSettingsWindow) openSettingsWindow = [] { SettingsWindow::ShowWindow(); };
+  if (!openTracksWindow) openTracksWindow = [] { TracksWindow::ShowWindow(); };
   if (!openDailyRewardWindow) openDailyRewardWindow = [] { DailyRewardWindow::ShowWindow(); };
   if (!openCollectablesChestWindow) openCollectablesChestWindow = [] { CollectablesChestWindow::ShowWindow(); };
   if (!openVehicleBoughtWindow)

@@ -7,6 +7,7 @@
 //   show-window GiveOutSoftCurrencyWindow AMOUNT  the coins-received popup
 //   show-window SettingsWindow            the settings popup
 //   show-window RateGameWindow            the rating popup
+//   show-window TracksWindow              the level list
 // over whatever scene is up. The form is checked when the script is read; the track id
 // against the catalogue when the command runs (the catalogue loads at start-up).
 #include <charconv>
@@ -24,6 +25,7 @@
 #include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
+#include "game/menus/TracksWindow.h"
 
 namespace game {
 namespace {
@@ -33,7 +35,7 @@ using Result = engine::Automation::Result;
 
 constexpr const char* kUsage =
     "usage: show-window TrackInfoWindow ID  |  show-window GiveOutSoftCurrencyWindow AMOUNT  |  show-window CLASS, "
-    "CLASS one of TrackGeneratorInfoWindow, SettingsWindow, RateGameWindow, DailyRewardWindow, CollectablesChestWindow";
+    "CLASS one of TrackGeneratorInfoWindow, SettingsWindow, RateGameWindow, DailyRewardWindow, CollectablesChestWindow, TracksWindow";
 
 // The windows opened without arguments, by class name.
 struct PlainWindow {
@@ -46,6 +48,7 @@ constexpr PlainWindow kPlainWindows[] = {
     {"RateGameWindow", [] { return RateGameWindow::ShowWindow() != nullptr; }},
     {"DailyRewardWindow", [] { return DailyRewardWindow::ShowWindow() != nullptr; }},
     {"CollectablesChestWindow", [] { return CollectablesChestWindow::ShowWindow() != nullptr; }},
+    {"TracksWindow", [] { return static_cast<bool>(TracksWindow::ShowWindow()); }},
 };
 
 const PlainWindow* PlainWindowNamed(const std::string& name) {
