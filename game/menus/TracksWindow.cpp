@@ -186,6 +186,7 @@ void TracksWindow::FillList() {
 // Rows go at the end of the frame; they leave the screen now, so a list built again in the
 // same frame never shows two tiles of one track.
 void TracksWindow::ClearRows() {
+  defaultFocus = nullptr;
   for (AbstractUIItem* row : tracksList)
     if (row) row->gameObject()->SetActive(false);
   UIUtils::ClearList(tracksList);
@@ -216,6 +217,25 @@ void TracksWindow::ScrollToFirstUncompletedPack() {
   content->anchoredPosition.y += (v.y + v.height + offset) - (c.y + c.height);
   content->UpdateRect();
   tracksScrollView->StopMovement();
+  FocusFirstTileBelow(target);
+}
+
+// Keys start where the eye does: on the first open, unfinished tile of the pack in view.
+void TracksWindow::FocusFirstTileBelow(const AbstractUIItem* title) {
+  const auto at = std::find(tracksList.begin(), tracksList.end(), title);
+  const auto* page = at != tracksList.end() && at + 1 != tracksList.end() ? dynamic_cast<const TracksWindowPageItem*>(*(at + 1))
+                                                                           : nullptr;
+  if (!page) return;
+  const TracksWindowItem* pick = nullptr;
+  for (const TracksWindowItem* tile : page->tracksItems) {
+    if (!tile || !tile->isTrackUnlocked) continue;
+    if (!pick) pick = tile;
+    if (!tile->trackData || !tile->trackData->completed) {
+      pick = tile;
+      break;
+    }
+  }
+  if (pick) defaultFocus = pick->gameObject();
 }
 
 // ---- reactions --------------------------------------------------------------------------

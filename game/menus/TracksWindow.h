@@ -75,6 +75,7 @@ class TracksWindow : public AbstractWindow, public WindowConvention<TracksWindow
   void FillList();
   void ClearRows();
   void ScrollToFirstUncompletedPack();
+  void FocusFirstTileBelow(const AbstractUIItem* title);
   void OnTrackStarsChanged(int stars);
   void OnVehicleUnlocked(int vehicleId, bool isNeedRouletteAnim);
   void OnEscapeClicked(bool nothingToClose);
