@@ -544,7 +544,7 @@ TEST_F(TracksWindowTest, TabsAndButtonsLeadWhereTheySay) {
   const struct {
     const char* tap;
     const char* opens;
-  } leaves[] = {{"RaceTab", nullptr}, {"CloseButton", nullptr}, {"GarageTab", "garage"}};
+  } leaves[] = {{"RaceTab", nullptr}, {"BackButton", nullptr}, {"GarageTab", "garage"}};
   TracksWindow::openVehiclesWindow = [this] { opened.emplace_back("garage"); };
   for (const auto& leave : leaves) {
     SCOPED_TRACE(leave.tap);
