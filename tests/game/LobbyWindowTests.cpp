@@ -45,6 +45,7 @@
 #include "game/ui/MessageWindow.h"
 #include "game/ui/UIUtils.h"
 #include "game/ui/WindowsManager.h"
+#include "tests/game/MenusTestKit.h"
 #include "tests/game/ProfileTestSupport.h"
 #include "tests/game/TextFitCheck.h"
 
@@ -80,26 +81,11 @@ class FlowSpy : public game::IGameFlow {
 
 // The game's templates, texts, constants and catalogues; a profile on a fixed day; the
 // lobby's hooks record what they would open.
-class LobbyWindowTest : public testing::Test {
+class LobbyWindowTest : public menus_test::MenuStageTest {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    previousRoot_ = engine::Resources::Root();
-    ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
-    dir_ = fs::temp_directory_path() / ("ridgeline-lobby-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::Application::SetPersistentDataPath(dir_);
-    engine::Prefs::Open(dir_ / "prefs.json");
-    engine::Input::Reset();
+    OpenStage("lobby", 1280, 720);
     engine::Input::BindButton("back", {"Escape"});
-    engine::Screen::SetSize(1280, 720);
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddHook(engine::FrameSlot::Input, [] { engine::Input::BeginFrame(); });
-    engine::GameObject* globals = engine::GameObject::Create("Globals");
-    globals->AddComponent<game::GlobalConstantsController>();
-    game::GlobalConstantsController::Load();
-    game::LocalizedAssets::Load();
     game::GlobalSettingsController::Current().Language.value = game::ELanguage::ENGLISH;
     game::TrackAssets::Load();
     game::VehicleAssets::Load();
@@ -108,9 +94,7 @@ class LobbyWindowTest : public testing::Test {
     Player::services().randomRange = [](int min, int) { return min; };
     player_ = std::make_unique<Player>();
     Player::SetCurrent(player_.get());
-    engine::GameObject* ui = engine::GameObject::Create("UI");
-    engine::GameObject* windows = engine::GameObject::Create("Windows", &ui->transform());
-    ui->AddComponent<game::WindowsManager>()->windowGroup = windows;
+    AddWindowManager();
     previousFlow_ = game::GameFlow::Current();
     game::GameFlow::SetCurrent(&flow_);
     LobbyWindow::openTracksWindow = [this] { opened.emplace_back("tracks"); };
@@ -139,18 +123,12 @@ class LobbyWindowTest : public testing::Test {
     Player::SetCurrent(nullptr);
     player_.reset();
     Player::ResetServices();
-    engine_.reset();
-    game::VehicleAssets::Unload();
-    game::TrackAssets::Unload();
-    game::LocalizedAssets::Unload();
-    game::GlobalConstantsController::ResetForTests();
-    engine::Input::Reset();
-    engine::Prefs::Close();
-    engine::Resources::SetRoot(previousRoot_);
-    fs::remove_all(dir_);
+    CloseStage([] {
+      game::VehicleAssets::Unload();
+      game::TrackAssets::Unload();
+    });
   }
 
-  void Frame() { engine_->Frame(1.0 / 60.0); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -198,12 +176,9 @@ class LobbyWindowTest : public testing::Test {
   std::vector<std::string> opened;
   FlowSpy flow_;
   std::unique_ptr<Player> player_;
-  fs::path dir_;
 
  private:
-  fs::path previousRoot_;
   game::IGameFlow* previousFlow_ = nullptr;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 // ---- the car panel ---------------------------------------------------------------------

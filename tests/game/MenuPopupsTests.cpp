@@ -37,6 +37,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/UIItems.h"
 #include "game/ui/WindowsManager.h"
+#include "tests/game/MenusTestKit.h"
 #include "tests/game/ProfileTestSupport.h"
 #include "tests/game/TextFitCheck.h"
 
@@ -123,27 +124,12 @@ game::TrackEntity Track(int id, int pack) {
 
 // The game's templates, texts and constants, the settings on the preference store of a
 // fresh data folder, a small catalogue and a profile that has done the tutorial.
-class MenuPopupsTest : public testing::Test {
+class MenuPopupsTest : public menus_test::MenuStageTest {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    previousRoot_ = engine::Resources::Root();
-    ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
-    dir_ = fs::temp_directory_path() / ("ridgeline-popups-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::Application::SetPersistentDataPath(dir_);
-    engine::Prefs::Open(dir_ / "prefs.json");
-    engine::Input::Reset();
-    engine::Screen::SetSize(1920, 1080);
     engine::SystemInfo::SetHeadless(true);
     engine::SystemInfo::ClearOpenedURLs();
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddHook(engine::FrameSlot::Input, [] { engine::Input::BeginFrame(); });
-    engine::GameObject* globals = engine::GameObject::Create("Globals");
-    globals->AddComponent<game::GlobalConstantsController>();
-    game::GlobalConstantsController::Load();
-    game::LocalizedAssets::Load();
+    OpenStage("popups", 1920, 1080);
     game::GlobalSettingsController::ResetForTests();
     game::GlobalSettingsController::Load();
     game::GlobalSettingsController::Current().Language.ChangeValue(ELanguage::ENGLISH);
@@ -153,9 +139,7 @@ class MenuPopupsTest : public testing::Test {
     game::Player::ResetServices();
     player_ = std::make_unique<game::Player>();
     game::Player::SetCurrent(player_.get());
-    engine::GameObject* ui = engine::GameObject::Create("UI");
-    engine::GameObject* windows = engine::GameObject::Create("Windows", &ui->transform());
-    ui->AddComponent<game::WindowsManager>()->windowGroup = windows;
+    AddWindowManager();
     previousFlow_ = game::GameFlow::Current();
     game::GameFlow::SetCurrent(&flow_);
     lines_.clear();
@@ -173,20 +157,14 @@ class MenuPopupsTest : public testing::Test {
     game::Player::SetCurrent(nullptr);
     player_.reset();
     game::Player::ResetServices();
-    engine_.reset();
-    game::GlobalSettingsController::ResetForTests();
-    game::TrackAssets::Unload();
-    game::LocalizedAssets::Unload();
-    game::GlobalConstantsController::ResetForTests();
-    engine::SystemInfo::ClearOpenedURLs();
-    engine::SystemInfo::SetHeadless(false);
-    engine::Input::Reset();
-    engine::Prefs::Close();
-    engine::Resources::SetRoot(previousRoot_);
-    fs::remove_all(dir_);
+    CloseStage([] {
+      game::GlobalSettingsController::ResetForTests();
+      game::TrackAssets::Unload();
+      engine::SystemInfo::ClearOpenedURLs();
+      engine::SystemInfo::SetHeadless(false);
+    });
   }
 
-  void Frame(double dt = 1.0 / 60.0) { engine_->Frame(dt); }
   void Seconds(double s) {
     for (double t = 0; t < s - 1e-9; t += 1.0 / 60.0) Frame();
   }
@@ -230,12 +208,9 @@ class MenuPopupsTest : public testing::Test {
   FlowStub flow_;
   std::unique_ptr<game::Player> player_;
   std::vector<std::string> lines_;
-  fs::path dir_;
 
  private:
-  fs::path previousRoot_;
   game::IGameFlow* previousFlow_ = nullptr;
-  std::unique_ptr<engine::Engine> engine_;
   int listener_ = 0;
 };
 

@@ -38,6 +38,7 @@
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/Player.h"
 #include "game/ui/WindowsManager.h"
+#include "tests/game/MenusTestKit.h"
 #include "tests/game/ProfileTestSupport.h"
 #include "tests/game/TextFitCheck.h"
 
@@ -58,24 +59,10 @@ bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHi
 
 // The game's templates and texts, constants with round numbers, a catalogue of three
 // cars to win and a secret one, and dice the test loads.
-class RewardWindowsTest : public testing::Test {
+class RewardWindowsTest : public menus_test::MenuStageTest {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    previousRoot_ = engine::Resources::Root();
-    ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
-    dir_ = fs::temp_directory_path() / ("ridgeline-rewards-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::Application::SetPersistentDataPath(dir_);
-    engine::Prefs::Open(dir_ / "prefs.json");
-    engine::Input::Reset();
-    engine::Screen::SetSize(1920, 1080);
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddHook(engine::FrameSlot::Input, [] { engine::Input::BeginFrame(); });
-    engine::GameObject* globals = engine::GameObject::Create("Globals");
-    globals->AddComponent<game::GlobalConstantsController>();
-    game::GlobalConstantsController::Load();
+    OpenStage("rewards", 1920, 1080);
     game::ConstantsData c = game::GlobalConstantsController::Constants();
     c.DailyRewardDaysAmount = 7;
     c.DailyExtraRewardAmount = 100;
@@ -87,7 +74,6 @@ class RewardWindowsTest : public testing::Test {
     c.CollectableSoftCurrencyRewardConditions = {{100, 50}, {200, 30}, {500, 20}};
     c.DefaultVehicleId = 1;
     game::GlobalConstantsController::SetConstants(c);
-    game::LocalizedAssets::Load();
     game::GlobalSettingsController::Current().Language.value = game::ELanguage::ENGLISH;
     std::vector<game::VehicleEntity> cars = {Vehicle(1, game::EVehicleRarity::SIMPLE), Vehicle(2, game::EVehicleRarity::SIMPLE),
                                              Vehicle(3, game::EVehicleRarity::RARE), Vehicle(9, game::EVehicleRarity::SECRET)};
@@ -109,9 +95,7 @@ class RewardWindowsTest : public testing::Test {
     player_ = std::make_unique<Player>();
     Player::SetCurrent(player_.get());
     player_->onVehicleUnlocked.Add(this, [this](int id, bool) { unlockEvents.push_back(id); });
-    engine::GameObject* ui = engine::GameObject::Create("UI");
-    engine::GameObject* windows = engine::GameObject::Create("Windows", &ui->transform());
-    ui->AddComponent<game::WindowsManager>()->windowGroup = windows;
+    AddWindowManager();
     Frame();
   }
 
@@ -126,17 +110,9 @@ class RewardWindowsTest : public testing::Test {
     Player::SetCurrent(nullptr);
     player_.reset();
     Player::ResetServices();
-    engine_.reset();
-    game::VehicleAssets::Unload();
-    game::LocalizedAssets::Unload();
-    game::GlobalConstantsController::ResetForTests();
-    engine::Input::Reset();
-    engine::Prefs::Close();
-    engine::Resources::SetRoot(previousRoot_);
-    fs::remove_all(dir_);
+    CloseStage([] { game::VehicleAssets::Unload(); });
   }
 
-  void Frame() { engine_->Frame(1.0 / 60.0); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -210,11 +186,6 @@ class RewardWindowsTest : public testing::Test {
   std::vector<int> vehiclesAnnounced;
   std::vector<int> unlockEvents;
   std::unique_ptr<Player> player_;
-  fs::path dir_;
-
- private:
-  fs::path previousRoot_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 // ---- daily reward ---------------------------------------------------------------------

@@ -46,6 +46,7 @@
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/Player.h"
 #include "game/ui/WindowsManager.h"
+#include "tests/game/MenusTestKit.h"
 #include "tests/game/ProfileTestSupport.h"
 #include "tests/game/TextFitCheck.h"
 
@@ -112,27 +113,12 @@ json Completed(int lastPack, int stars = 3) {
 // The game's templates, texts and constants (packs 1–3 are the tutorial, pack 1 comes
 // before the lobby), a catalogue the test chooses, a profile read from a file, a tap sound
 // of its own (no open or close sounds, so a played sound is a tap) and the window manager.
-class TracksWindowTest : public testing::Test {
+class TracksWindowTest : public menus_test::MenuStageTest {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    previousRoot_ = engine::Resources::Root();
-    ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
-    dir_ = fs::temp_directory_path() / ("ridgeline-tracks-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::Application::SetPersistentDataPath(dir_);
-    engine::Prefs::Open(dir_ / "prefs.json");
-    engine::Input::Reset();
-    engine::Screen::SetSize(1280, 720);
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddHook(engine::FrameSlot::Input, [] { engine::Input::BeginFrame(); });
+    engine::GameObject* globals = OpenStage("tracks", 1280, 720);
     engine::Renderer::Current();
     engine::AudioSystem::Install(*engine_, false);
-    engine::GameObject* globals = engine::GameObject::Create("Globals");
-    globals->AddComponent<game::GlobalConstantsController>();
-    game::GlobalConstantsController::Load();
-    game::LocalizedAssets::Load();
     game::GlobalSettingsController::Current().Language.value = game::ELanguage::ENGLISH;
     globals->AddComponent<game::GlobalAudioController>();
     auto* tap = engine::GameObject::Create("Tap", &globals->transform())->AddComponent<game::SoundPreset>();
@@ -146,9 +132,7 @@ class TracksWindowTest : public testing::Test {
     Player::services().randomRange = [](int min, int) { return min; };
     player_ = std::make_unique<Player>();
     Player::SetCurrent(player_.get());
-    engine::GameObject* ui = engine::GameObject::Create("UI");
-    engine::GameObject* windows = engine::GameObject::Create("Windows", &ui->transform());
-    ui->AddComponent<game::WindowsManager>()->windowGroup = windows;
+    AddWindowManager();
     previousFlow_ = game::GameFlow::Current();
     game::GameFlow::SetCurrent(&flow_);
     savedHooks_ = {TracksWindow::openSettingsWindow, TracksWindow::openVehiclesWindow,
@@ -172,20 +156,14 @@ class TracksWindowTest : public testing::Test {
     Player::SetCurrent(nullptr);
     player_.reset();
     Player::ResetServices();
-    engine_.reset();
-    game::TrackAssets::Unload();
-    game::VehicleAssets::Unload();
-    game::LocalizedAssets::Unload();
-    game::GlobalConstantsController::ResetForTests();
-    game::GlobalSettingsController::ResetForTests();
-    engine::Input::Reset();
-    engine::Screen::SetSize(1280, 720);
-    engine::Prefs::Close();
-    engine::Resources::SetRoot(previousRoot_);
-    fs::remove_all(dir_);
+    CloseStage([] {
+      game::TrackAssets::Unload();
+      game::VehicleAssets::Unload();
+      game::GlobalSettingsController::ResetForTests();
+      engine::Screen::SetSize(1280, 720);
+    });
   }
 
-  void Frame() { engine_->Frame(1.0 / 60.0); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -266,16 +244,13 @@ class TracksWindowTest : public testing::Test {
   std::unique_ptr<Player> player_;
   FlowSpy flow_;
   std::vector<std::string> opened;
-  fs::path dir_;
 
  private:
   struct Hooks {
     std::function<void()> settings, vehicles;
     std::function<void(int, bool)> bought;
   } savedHooks_;
-  fs::path previousRoot_;
   game::IGameFlow* previousFlow_ = nullptr;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 // ---- the rows -----------------------------------------------------------------------
