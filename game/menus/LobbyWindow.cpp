@@ -37,22 +37,6 @@ RIDGELINE_COMPONENT(LobbyWindow);
 
 // ---- the start button's press effect ----
 
-void LobbyStartTrackButton::Fields(engine::FieldVisitor& v) {
-  v("targetButton", targetButton);
-  v("scaleTarget", scaleTarget);
-  v("defaultScale", defaultScale);
-  v("pressedScale", pressedScale);
-}
-
-void LobbyStartTrackButton::OnPointerDown(engine::PointerEventData&) {
-  if (targetButton && targetButton->interactable) SetScale(pressedScale);
-}
-
-void LobbyStartTrackButton::SetScale(float scale) {
-  if (!scaleTarget || !targetButton) return;
-  scaleTarget->transform().SetLocalScale({scale, scale, 1.f});
-}
-
 // ---- the window ----
 
 namespace {

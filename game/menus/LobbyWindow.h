@@ -26,24 +26,7 @@ class LocalizedText;
 class MainLobbyButtonGroup;
 
 /// The start button's press effect: shrinks while an interactable button is held.
-class LobbyStartTrackButton : public engine::Component,
-                              public engine::IPointerDownHandler,
-                              public engine::IPointerUpHandler,
-                              public engine::IPointerExitHandler {
- public:
-  engine::Button* targetButton = nullptr;
-  engine::RectTransform* scaleTarget = nullptr;
-  float defaultScale = 1.f;
-  float pressedScale = 0.94f;
-
-  void Fields(engine::FieldVisitor& v) override;
-  void OnPointerDown(engine::PointerEventData&) override;
-  void OnPointerUp(engine::PointerEventData&) override { SetScale(defaultScale); }
-  void OnPointerExit(engine::PointerEventData&) override { SetScale(defaultScale); }
-
- private:
-  void SetScale(float scale);
-};
+class LobbyStartTrackButton : public ScalableButton {};
 
 class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> {
  public:
