@@ -8,17 +8,6 @@ namespace game {
 
 RIDGELINE_COMPONENT(GlobalAssetsController);
 
-void VehicleRarityGraphics::Fields(engine::FieldVisitor& v) {
-  v("rarity", rarity);
-  v("lockedBack", lockedBack);
-  v("unlockedBack", unlockedBack);
-  v("currentBack", currentBack);
-  v("currentMarkerBack", currentMarkerBack);
-  v("openLocKey", openLocKey);
-  v("rarityLocKey", rarityLocKey);
-  v("rarityColor", rarityColor);
-}
-
 void GlobalAssetsController::Fields(engine::FieldVisitor& v) {
   v("uiPopupWindowShowingDuration", uiPopupWindowShowingDuration);
   v("uiPopupWindowHidingDuration", uiPopupWindowHidingDuration);
@@ -29,6 +18,7 @@ void GlobalAssetsController::Fields(engine::FieldVisitor& v) {
 
 void GlobalAssetsController::Awake() {
   instance = this;
+  VehicleRarityGraphics::Register(&vehicleRarityGraphicsList);
   // The popup animations read their durations from here.
   WindowAnimationManager::showingDuration = uiPopupWindowShowingDuration;
   WindowAnimationManager::hidingDuration = uiPopupWindowHidingDuration;
@@ -37,6 +27,7 @@ void GlobalAssetsController::Awake() {
 void GlobalAssetsController::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
+  if (VehicleRarityGraphics::IsRegistered(&vehicleRarityGraphicsList)) VehicleRarityGraphics::Register(nullptr);
   WindowAnimationManager::showingDuration = 0.f;
   WindowAnimationManager::hidingDuration = 0.f;
 }
@@ -58,10 +49,7 @@ const engine::PhysicsMaterial2D* GlobalAssetsController::WheelPhysicsMaterial2D(
 }
 
 const VehicleRarityGraphics* GlobalAssetsController::GetVehicleRarityGraphics(EVehicleRarity rarity) {
-  if (!instance) return nullptr;
-  for (const VehicleRarityGraphics& g : instance->vehicleRarityGraphicsList)
-    if (g.rarity == rarity) return &g;
-  return nullptr;
+  return instance ? VehicleRarityGraphics::Find(rarity) : nullptr;
 }
 
 }  // namespace game

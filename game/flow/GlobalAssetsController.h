@@ -11,18 +11,9 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider2D.h"
 #include "game/catalog/VehicleAssets.h"
+#include "game/ui/VehicleRarityGraphics.h"
 
 namespace game {
-
-/// Card backgrounds, captions and colour of one vehicle rarity.
-struct VehicleRarityGraphics {
-  EVehicleRarity rarity = EVehicleRarity::SIMPLE;
-  engine::ResourcePath lockedBack, unlockedBack, currentBack, currentMarkerBack;
-  std::string openLocKey, rarityLocKey;
-  engine::Color rarityColor{1, 1, 1, 1};
-
-  void Fields(engine::FieldVisitor& v);
-};
 
 class GlobalAssetsController : public engine::Component {
  public:
@@ -44,7 +35,8 @@ class GlobalAssetsController : public engine::Component {
   /// Null without a controller.
   static const engine::PhysicsMaterial2D* CarPhysicsMaterial2D();
   static const engine::PhysicsMaterial2D* WheelPhysicsMaterial2D();
-  /// The first entry of that rarity, or null.
+  /// The first entry of that rarity, or null; the menus read the same list through
+  /// VehicleRarityGraphics::Find.
   static const VehicleRarityGraphics* GetVehicleRarityGraphics(EVehicleRarity rarity);
 };
 

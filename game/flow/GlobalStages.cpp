@@ -27,6 +27,7 @@
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/menus/VehiclesWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/GlobalTutorialController.h"
 #include "game/profile/Player.h"
@@ -174,6 +175,7 @@ void GlobalStageLobby::OnStageDeactivating() {
   // The lobby's windows belong to its scene; the next visit builds them anew.
   LobbyWindow::DestroyWindow();
   MessageWindow::DestroyWindow();
+  VehiclesWindow::DestroyWindow();
   TracksWindow::DestroyWindow();
   TrackInfoWindow::DestroyWindow();
   TrackGeneratorInfoWindow::DestroyWindow();

@@ -24,6 +24,7 @@
 #include "game/menus/StoreWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MessageWindow.h"
@@ -95,6 +96,7 @@ void LobbyWindow::OnAwake() {
   bind(generatedTrackButton, &LobbyWindow::OnPlayGeneratedTrackButtonClicked);
   if (!openSettingsWindow) openSettingsWindow = [] { SettingsWindow::ShowWindow(); };
   if (!openTracksWindow) openTracksWindow = [] { TracksWindow::ShowWindow(); };
+  if (!openVehiclesWindow) openVehiclesWindow = [] { VehiclesWindow::ShowWindow(); };
   if (!openDailyRewardWindow) openDailyRewardWindow = [] { DailyRewardWindow::ShowWindow(); };
   if (!openCollectablesChestWindow) openCollectablesChestWindow = [] { CollectablesChestWindow::ShowWindow(); };
   if (!openVehicleBoughtWindow)

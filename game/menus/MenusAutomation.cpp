@@ -26,6 +26,7 @@
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/menus/VehiclesWindow.h"
 
 namespace game {
 namespace {
@@ -35,7 +36,7 @@ using Result = engine::Automation::Result;
 
 constexpr const char* kUsage =
     "usage: show-window TrackInfoWindow ID  |  show-window GiveOutSoftCurrencyWindow AMOUNT  |  show-window CLASS, "
-    "CLASS one of TrackGeneratorInfoWindow, SettingsWindow, RateGameWindow, DailyRewardWindow, CollectablesChestWindow, TracksWindow";
+    "CLASS one of TrackGeneratorInfoWindow, SettingsWindow, RateGameWindow, DailyRewardWindow, CollectablesChestWindow, TracksWindow, VehiclesWindow";
 
 // The windows opened without arguments, by class name.
 struct PlainWindow {
@@ -49,6 +50,7 @@ constexpr PlainWindow kPlainWindows[] = {
     {"DailyRewardWindow", [] { return DailyRewardWindow::ShowWindow() != nullptr; }},
     {"CollectablesChestWindow", [] { return CollectablesChestWindow::ShowWindow() != nullptr; }},
     {"TracksWindow", [] { return static_cast<bool>(TracksWindow::ShowWindow()); }},
+    {"VehiclesWindow", [] { return static_cast<bool>(VehiclesWindow::ShowWindow()); }},
 };
 
 const PlainWindow* PlainWindowNamed(const std::string& name) {

@@ -101,6 +101,7 @@ class LobbyWindowTest : public menus_test::MenuStageTest {
     LobbyWindow::openSettingsWindow = [this] { opened.emplace_back("settings"); };
     LobbyWindow::openDailyRewardWindow = [this] { opened.emplace_back("daily"); };
     LobbyWindow::openCollectablesChestWindow = [this] { opened.emplace_back("chest"); };
+    LobbyWindow::openVehiclesWindow = [this] { opened.emplace_back("vehicles"); };
     LobbyWindow::openVehicleBoughtWindow = [this](int id, bool roulette) {
       opened.push_back("bought " + std::to_string(id) + (roulette ? " roulette" : ""));
     };
@@ -292,14 +293,21 @@ TEST_F(LobbyWindowTest, TabsAndButtonsGoWhereTheySay) {
   LobbyWindow* w = Lobby();
   game::MainLobbyButtonGroup* tabs = w->mainLobbyButtonGroup;
   ASSERT_NE(tabs, nullptr);
-  // Without a garage window the GARAGE tab is locked and a tap opens nothing.
-  EXPECT_EQ(tabs->Item(game::EMainLobbyButton::GARAGE)->selectionType, game::EButtonSelectionType::LOCKED);
+  EXPECT_EQ(tabs->Item(game::EMainLobbyButton::GARAGE)->selectionType, game::EButtonSelectionType::INACTIVE);
   EXPECT_EQ(tabs->Item(game::EMainLobbyButton::RACE)->selectionType, game::EButtonSelectionType::ACTIVE);
   tabs->ButtonClicked(game::EMainLobbyButton::GARAGE);
   tabs->ButtonClicked(game::EMainLobbyButton::RACE);
   tabs->ButtonClicked(game::EMainLobbyButton::LEVELS);
   Tap(w->settingsButton);
-  EXPECT_EQ(opened, (std::vector<std::string>{"tracks", "settings"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"vehicles", "tracks", "settings"}));
+  // A build without a garage window shows the GARAGE tab locked, and a tap opens nothing.
+  LobbyWindow::openVehiclesWindow = nullptr;
+  w->HideNow();
+  w = Lobby();
+  opened.clear();
+  EXPECT_EQ(tabs->Item(game::EMainLobbyButton::GARAGE)->selectionType, game::EButtonSelectionType::LOCKED);
+  tabs->ButtonClicked(game::EMainLobbyButton::GARAGE);
+  EXPECT_TRUE(opened.empty());
   Tap(w->startButton);
   EXPECT_EQ(flow_.loads, (std::vector<std::string>{"last unplayed"}));
   EXPECT_EQ(TextOf(w->playTrackNameLabel),
@@ -402,7 +410,10 @@ TEST_F(LobbyWindowTest, ShopTabsCloseItAndOpenTheirScreens) {
   StoreWindow* s = StoreWindow::ShowWindow();
   ASSERT_NE(s, nullptr);
   s->mainLobbyButtonGroup->ButtonClicked(game::EMainLobbyButton::GARAGE);
-  EXPECT_TRUE(StoreWindow::IsVisible()) << "the garage tab is locked while there is no garage";
+  EXPECT_FALSE(StoreWindow::IsVisible()) << "the garage takes the shop's place";
+  EXPECT_EQ(opened, (std::vector<std::string>{"vehicles"}));
+  opened.clear();
+  StoreWindow::ShowWindow();
   s->mainLobbyButtonGroup->ButtonClicked(game::EMainLobbyButton::LEVELS);
   EXPECT_FALSE(StoreWindow::IsVisible());
   EXPECT_EQ(opened, (std::vector<std::string>{"tracks"}));

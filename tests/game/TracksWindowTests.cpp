@@ -504,13 +504,14 @@ TEST_F(TracksWindowTest, TheStarsTotalFollowsTheProfileWhileShown) {
 
 TEST_F(TracksWindowTest, TabsAndButtonsLeadWhereTheySay) {
   Profile({});
+  TracksWindow::openVehiclesWindow = nullptr;  // a build without a garage: the tab is locked
   TracksWindow* w = Open();
   game::MainLobbyButtonGroup* tabs = w->mainLobbyButtonGroup;
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->Item(game::EMainLobbyButton::LEVELS)->selectionType, game::EButtonSelectionType::ACTIVE);
   EXPECT_EQ(tabs->Item(game::EMainLobbyButton::RACE)->selectionType, game::EButtonSelectionType::INACTIVE);
   EXPECT_EQ(tabs->Item(game::EMainLobbyButton::GARAGE)->selectionType, game::EButtonSelectionType::LOCKED)
-      << "no garage yet";
+      << "no garage";
 
   ASSERT_EQ(Script("tap GarageTab\nframes 2\ntap LevelsTab\nframes 2\ntap SettingsButton\nframes 2\n"), std::nullopt);
   EXPECT_TRUE(w->visible()) << "a locked tab and the window's own tab keep it open";
