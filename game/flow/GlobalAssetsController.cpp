@@ -1,6 +1,10 @@
 #include "game/flow/GlobalAssetsController.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Fields.h"
+#include "game/catalog/VehicleRarityLooks.h"
 
 #include "game/ui/WindowAnimationManager.h"
 
@@ -32,6 +36,11 @@ void GlobalAssetsController::Awake() {
   // The popup animations read their durations from here.
   WindowAnimationManager::showingDuration = uiPopupWindowShowingDuration;
   WindowAnimationManager::hidingDuration = uiPopupWindowHidingDuration;
+  // The menus sit below this folder, so the rarities' names and colours reach them this way.
+  std::vector<VehicleRarityLook> looks;
+  for (const VehicleRarityGraphics& g : vehicleRarityGraphicsList)
+    looks.push_back({g.rarity, g.rarityLocKey, g.openLocKey, g.rarityColor});
+  VehicleRarityLooks::Set(std::move(looks));
 }
 
 void GlobalAssetsController::OnDestroy() {
@@ -39,6 +48,7 @@ void GlobalAssetsController::OnDestroy() {
   instance = nullptr;
   WindowAnimationManager::showingDuration = 0.f;
   WindowAnimationManager::hidingDuration = 0.f;
+  VehicleRarityLooks::Clear();
 }
 
 float GlobalAssetsController::UIPopupWindowShowingDuration() {
