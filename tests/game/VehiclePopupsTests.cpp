@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
@@ -30,11 +33,14 @@
 #include "game/catalog/VehicleAssets.h"
 #include "game/catalog/VehicleRarityLooks.h"
 #include "game/common/GameLog.h"
+#include "game/flow/GlobalAssetsController.h"
+#include "game/flow/GlobalGameController.h"
 #include "game/menus/NeedMoneyWindow.h"
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehicleUnlockConditionWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/Player.h"
+#include "game/results/TrackWinWindowBase.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/UIItems.h"
 #include "game/ui/WindowsManager.h"
@@ -340,6 +346,65 @@ TEST_F(VehiclePopupsTest, KeysReachTheTakeButtonOnceItShows) {
   Key("Return");
   Seconds(1);
   EXPECT_FALSE(VehicleSuccessfulBought::IsVisible());
+}
+
+TEST_F(VehiclePopupsTest, ARouletteWithoutItsCardTemplateStillOffersTheTakeButton) {
+  VehicleSuccessfulBought* w = VehicleSuccessfulBought::instance();
+  w->vehicleRoulette->vehicleItemTemplate = {};
+  ShowBought(9, true);
+  EXPECT_TRUE(Revealed(*w)) << "the popup must not be left without a way out";
+  Seconds(0.5);
+  w->takeButton->onClick.Raise();
+  Seconds(1);
+  EXPECT_FALSE(VehicleSuccessfulBought::IsVisible());
+}
+
+TEST_F(VehiclePopupsTest, EveryRarityOfTheStartSceneHasItsObtainedTextInEveryLanguage) {
+  std::ifstream in(std::string(RIDGELINE_RESOURCES) + "/Scenes/SceneStart.scene");
+  const nlohmann::json scene = nlohmann::json::parse(in);
+  std::set<int> rarities;
+  for (const auto& object : scene["objects"])
+    for (const auto& component : object.value("components", nlohmann::json::array()))
+      if (component.value("type", "") == "GlobalAssetsController")
+        for (const auto& look : component["fields"]["vehicleRarityGraphicsList"]) {
+          const std::string key = look.value("openLocKey", "");
+          rarities.insert(look.value("rarity", -1));
+          ASSERT_FALSE(key.empty()) << "rarity " << look.value("rarity", -1);
+          for (int language = 0; language < 6; ++language) {
+            const std::string text = game::LocalizedAssets::GetLocaleByKeyRaw(key, static_cast<game::ELanguage>(language));
+            EXPECT_TRUE(!text.empty() && text != key) << key << " language " << language;
+          }
+        }
+  EXPECT_EQ(rarities, (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(VehiclePopupsTest, TheStartScenesAssetsAndGameControllerReachThePopupFromBelow) {
+  game::VehicleRarityLooks::Clear();
+  engine::GameObject* globals = engine::GameObject::Create("Assets");
+  globals->SetActive(false);
+  auto* assets = globals->AddComponent<game::GlobalAssetsController>();
+  game::VehicleRarityGraphics epic;
+  epic.rarity = EVehicleRarity::EPIC;
+  epic.rarityLocKey = "UI/VehicleRarity/Epic";
+  epic.openLocKey = "UI/VehicleRarity/Open/Epic";
+  assets->vehicleRarityGraphicsList = {epic};
+  globals->SetActive(true);
+  ASSERT_NE(game::VehicleRarityLooks::Get(EVehicleRarity::EPIC), nullptr);
+  EXPECT_EQ(game::VehicleRarityLooks::Get(EVehicleRarity::EPIC)->openLocKey, "UI/VehicleRarity/Open/Epic");
+  EXPECT_EQ(game::VehicleRarityLooks::Get(EVehicleRarity::RARE), nullptr);
+
+  // The win windows sit below the menus: the game controller hands them the popup.
+  game::TrackWinWindowBase::openVehicleBoughtWindow = nullptr;
+  globals->AddComponent<game::GlobalGameController>();
+  ASSERT_TRUE(game::TrackWinWindowBase::openVehicleBoughtWindow);
+  game::TrackWinWindowBase::openVehicleBoughtWindow(14, false);
+  ASSERT_TRUE(VehicleSuccessfulBought::IsVisible());
+  EXPECT_EQ(VehicleSuccessfulBought::instance()->vehicleRarity->text, "Epic car!");
+  engine::Destroy(globals);
+  Frame();
+  EXPECT_FALSE(game::TrackWinWindowBase::openVehicleBoughtWindow);
+  EXPECT_EQ(game::VehicleRarityLooks::Get(EVehicleRarity::EPIC), nullptr);
+  Player::SetCurrent(player_.get());
 }
 
 // ---- the unlock rule --------------------------------------------------------------------
