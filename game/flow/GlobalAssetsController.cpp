@@ -1,5 +1,8 @@
 #include "game/flow/GlobalAssetsController.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Fields.h"
 
 #include "game/ui/WindowAnimationManager.h"

@@ -11,7 +11,9 @@
 #include "game/flow/GlobalStageController.h"
 #include "game/flow/LoadingScenesController.h"
 #include "game/common/GlobalVersionController.h"
+#include "game/catalog/VehicleAssets.h"
 #include "game/menus/RateGameWindow.h"
+#include "game/menus/VehicleSuccessfulBought.h"
 #include "game/profile/Player.h"
 #include "game/results/TrackWinWindowBase.h"
 
@@ -68,12 +70,16 @@ void GlobalGameController::Awake() {
   game::Player::SetCurrent(player.get());
   // The win windows sit below the menus, so the menus' rating popup reaches them this way.
   TrackWinWindowBase::openRateGameWindow = [] { RateGameWindow::ShowWindow(); };
+  TrackWinWindowBase::openVehicleBoughtWindow = [](int id, bool roulette) {
+    VehicleSuccessfulBought::ShowWindow(VehicleAssets::GetVehicleEntity(id), roulette);
+  };
 }
 
 void GlobalGameController::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
   TrackWinWindowBase::openRateGameWindow = nullptr;
+  TrackWinWindowBase::openVehicleBoughtWindow = nullptr;
   if (game::Player::Current() == player.get()) game::Player::SetCurrent(nullptr);
 }
 

@@ -27,6 +27,9 @@
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/menus/NeedMoneyWindow.h"
+#include "game/menus/VehicleSuccessfulBought.h"
+#include "game/menus/VehicleUnlockConditionWindow.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/GlobalTutorialController.h"
@@ -182,6 +185,9 @@ void GlobalStageLobby::OnStageDeactivating() {
   SettingsWindow::DestroyWindow();
   StoreWindow::DestroyWindow();
   GiveOutSoftCurrencyWindow::DestroyWindow();
+  VehicleSuccessfulBought::DestroyWindow();
+  VehicleUnlockConditionWindow::DestroyWindow();
+  NeedMoneyWindow::DestroyWindow();
   RateGameWindow::DestroyWindow();
   DailyRewardWindow::DestroyWindow();
   CollectablesChestWindow::DestroyWindow();
@@ -226,6 +232,9 @@ void GlobalStageTrackBase::DestroyTrackWindows(bool /*full*/) {
   PauseWindow::DestroyWindow();
   TrackCheckpointWindow::DestroyWindow();
   RateGameWindow::DestroyWindow();
+  VehicleSuccessfulBought::DestroyWindow();
+  VehicleUnlockConditionWindow::DestroyWindow();
+  NeedMoneyWindow::DestroyWindow();
   TrackHUDWindow::DestroyWindow();
 }
 

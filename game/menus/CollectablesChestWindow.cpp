@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/menus/GiveOutSoftCurrencyWindow.h"
+#include "game/menus/VehicleSuccessfulBought.h"
 #include "game/profile/Player.h"
 #include "game/ui/UIUtils.h"
 
@@ -28,10 +29,10 @@ const ConstantsData& Constants() { return GlobalConstantsController::Constants()
 
 int Draw(int min, int maxExclusive) { return Player::services().randomRange(min, maxExclusive); }
 
-// Until the vehicle-received window exists, a car from a chest is announced in the log.
+// A car from a chest is drawn like a bought one, so it comes with the roulette.
 const bool kDefaultVehicleHook = [] {
   CollectablesChestWindow::showVehicleReceived = [](int id) {
-    engine::Log::Info("Chest: vehicle " + std::to_string(id) + " received");
+    VehicleSuccessfulBought::ShowWindow(VehicleAssets::GetVehicleEntity(id), true);
   };
   return true;
 }();

@@ -24,6 +24,7 @@
 #include "game/menus/StoreWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
 #include "game/ui/LocalizedText.h"
@@ -101,7 +102,7 @@ void LobbyWindow::OnAwake() {
   if (!openCollectablesChestWindow) openCollectablesChestWindow = [] { CollectablesChestWindow::ShowWindow(); };
   if (!openVehicleBoughtWindow)
     openVehicleBoughtWindow = [](int id, bool roulette) {
-      Log().Info("Lobby: vehicle " + std::to_string(id) + " received" + (roulette ? " (roulette)" : ""));
+      VehicleSuccessfulBought::ShowWindow(VehicleAssets::GetVehicleEntity(id), roulette);
     };
 }
 

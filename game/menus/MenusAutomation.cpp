@@ -8,8 +8,11 @@
 //   show-window SettingsWindow            the settings popup
 //   show-window RateGameWindow            the rating popup
 //   show-window TracksWindow              the level list
+//   show-window VehicleSuccessfulBought ID [roulette]  car ID obtained, with or without the roulette
+//   show-window VehicleUnlockConditionWindow ID        how secret car ID is unlocked
+//   show-window NeedMoneyWindow AMOUNT                 AMOUNT coins missing
 // over whatever scene is up. The form is checked when the script is read; the track id
-// against the catalogue when the command runs (the catalogue loads at start-up).
+// and car ids against the catalogues when the command runs (the catalogue loads at start-up).
 #include <charconv>
 #include <optional>
 #include <string>
@@ -20,12 +23,16 @@
 #include "game/catalog/TrackAssets.h"
 #include "game/menus/CollectablesChestWindow.h"
 #include "game/menus/DailyRewardWindow.h"
+#include "game/catalog/VehicleAssets.h"
 #include "game/menus/GiveOutSoftCurrencyWindow.h"
+#include "game/menus/NeedMoneyWindow.h"
 #include "game/menus/RateGameWindow.h"
 #include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/menus/VehicleSuccessfulBought.h"
+#include "game/menus/VehicleUnlockConditionWindow.h"
 #include "game/menus/VehiclesWindow.h"
 
 namespace game {
@@ -35,7 +42,9 @@ using Args = std::vector<std::string>;
 using Result = engine::Automation::Result;
 
 constexpr const char* kUsage =
-    "usage: show-window TrackInfoWindow ID  |  show-window GiveOutSoftCurrencyWindow AMOUNT  |  show-window CLASS, "
+    "usage: show-window TrackInfoWindow ID  |  show-window GiveOutSoftCurrencyWindow AMOUNT  |  "
+    "show-window VehicleSuccessfulBought ID [roulette]  |  show-window VehicleUnlockConditionWindow ID  |  "
+    "show-window NeedMoneyWindow AMOUNT  |  show-window CLASS, "
     "CLASS one of TrackGeneratorInfoWindow, SettingsWindow, RateGameWindow, DailyRewardWindow, CollectablesChestWindow, TracksWindow, VehiclesWindow";
 
 // The windows opened without arguments, by class name.
@@ -73,9 +82,18 @@ std::optional<std::string> ValidateShowWindow(const Args& a) {
     if (!WholeNumber(a[1])) return "show-window TrackInfoWindow: the track id '" + a[1] + "' is not a whole number of 1 or more";
     return std::nullopt;
   }
-  if (a[0] == "GiveOutSoftCurrencyWindow") {
-    if (a.size() != 2) return std::string("show-window GiveOutSoftCurrencyWindow needs an amount of coins; ") + kUsage;
-    if (!WholeNumber(a[1])) return "show-window GiveOutSoftCurrencyWindow: the amount '" + a[1] + "' is not a whole number of 1 or more";
+  if (a[0] == "GiveOutSoftCurrencyWindow" || a[0] == "NeedMoneyWindow") {
+    if (a.size() != 2) return "show-window " + a[0] + " needs an amount of coins; " + kUsage;
+    if (!WholeNumber(a[1])) return "show-window " + a[0] + ": the amount '" + a[1] + "' is not a whole number of 1 or more";
+    return std::nullopt;
+  }
+  if (a[0] == "VehicleSuccessfulBought" || a[0] == "VehicleUnlockConditionWindow") {
+    const bool bought = a[0] == "VehicleSuccessfulBought";
+    if (a.size() < 2 || a.size() > (bought ? 3u : 2u))
+      return "show-window " + a[0] + (bought ? " needs a car id and may end with 'roulette'; " : " needs a car id; ") + kUsage;
+    if (!WholeNumber(a[1])) return "show-window " + a[0] + ": the car id '" + a[1] + "' is not a whole number of 1 or more";
+    if (a.size() == 3 && a[2] != "roulette")
+      return "show-window VehicleSuccessfulBought: '" + a[2] + "' is not 'roulette'; " + kUsage;
     return std::nullopt;
   }
   if (PlainWindowNamed(a[0])) {
@@ -95,11 +113,28 @@ Result ShowTrackInfo(int id) {
   return Result::Ok();
 }
 
+Result ShowVehicleWindow(const std::vector<std::string>& a) {
+  const int id = *WholeNumber(a[1]);
+  const VehicleEntity* vehicle = VehicleAssets::GetVehicleEntity(id);
+  if (!vehicle) return Result::Fail("show-window " + a[0] + ": no car with id " + std::to_string(id) + " in the catalogue");
+  const bool shown = a[0] == "VehicleSuccessfulBought"
+                         ? VehicleSuccessfulBought::ShowWindow(vehicle, a.size() == 3) != nullptr
+                         : VehicleUnlockConditionWindow::ShowWindow(vehicle) != nullptr;
+  if (!shown) return Result::Fail("the " + a[0] + " could not be created");
+  return Result::Ok();
+}
+
+bool ShowAmountWindow(const std::string& cls, int amount) {
+  if (cls == "NeedMoneyWindow") return NeedMoneyWindow::ShowWindow(amount) != nullptr;
+  return GiveOutSoftCurrencyWindow::ShowWindow(amount) != nullptr;
+}
+
 Result RunShowWindow(const engine::AutomationCommand& c, int) {
   const std::string& cls = c.args[0];
   if (cls == "TrackInfoWindow") return ShowTrackInfo(*WholeNumber(c.args[1]));
-  const bool shown = cls == "GiveOutSoftCurrencyWindow"
-                         ? GiveOutSoftCurrencyWindow::ShowWindow(*WholeNumber(c.args[1])) != nullptr
+  if (cls == "VehicleSuccessfulBought" || cls == "VehicleUnlockConditionWindow") return ShowVehicleWindow(c.args);
+  const bool shown = cls == "GiveOutSoftCurrencyWindow" || cls == "NeedMoneyWindow"
+                         ? ShowAmountWindow(cls, *WholeNumber(c.args[1]))
                          : PlainWindowNamed(cls)->show();
   if (!shown) return Result::Fail("the " + cls + " could not be created");
   return Result::Ok();

@@ -20,6 +20,7 @@
 #include "game/menus/SettingsWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/menus/TracksWindowItems.h"
+#include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
 #include "game/ui/UIUtils.h"
@@ -32,7 +33,7 @@ RIDGELINE_COMPONENT(TracksWindow);
 std::function<void()> TracksWindow::openSettingsWindow = [] { SettingsWindow::ShowWindow(); };
 std::function<void()> TracksWindow::openVehiclesWindow = [] { VehiclesWindow::ShowWindow(); };
 std::function<void(int, bool)> TracksWindow::openVehicleBoughtWindow = [](int vehicleId, bool roulette) {
-  engine::Log::Info("TracksWindow: vehicle " + std::to_string(vehicleId) + " received" + (roulette ? " (roulette)" : ""));
+  VehicleSuccessfulBought::ShowWindow(VehicleAssets::GetVehicleEntity(vehicleId), roulette);
 };
 
 namespace {

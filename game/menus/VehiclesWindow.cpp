@@ -16,8 +16,10 @@
 #include "game/common/GameLog.h"
 #include "game/menus/LobbyWindow.h"
 #include "game/menus/MainLobbyButtonGroup.h"
+#include "game/menus/NeedMoneyWindow.h"
 #include "game/menus/SettingsWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/menus/VehicleUnlockConditionWindow.h"
 #include "game/menus/VehiclesWindowItems.h"
 #include "game/profile/Player.h"
 #include "game/ui/UIUtils.h"
@@ -29,11 +31,9 @@ RIDGELINE_COMPONENT(VehiclesWindow);
 
 std::function<void()> VehiclesWindow::openSettingsWindow = [] { SettingsWindow::ShowWindow(); };
 std::function<void(int)> VehiclesWindow::openUnlockConditionWindow = [](int vehicleId) {
-  GameLog::GetLogger("VehiclesWindow").Info("VehiclesWindow: unlock condition of vehicle " + std::to_string(vehicleId));
+  VehicleUnlockConditionWindow::ShowWindow(VehicleAssets::GetVehicleEntity(vehicleId));
 };
-std::function<void(int)> VehiclesWindow::openNeedMoneyWindow = [](int missing) {
-  GameLog::GetLogger("VehiclesWindow").Info("VehiclesWindow: need " + std::to_string(missing) + " coins");
-};
+std::function<void(int)> VehiclesWindow::openNeedMoneyWindow = [](int missing) { NeedMoneyWindow::ShowWindow(missing); };
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "game/menus/LobbyWindow.h"
 #include "game/menus/MainLobbyButtonGroup.h"
 #include "game/menus/StoreWindow.h"
+#include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/profile/GlobalSettingsController.h"
 #include "game/profile/Player.h"
@@ -111,6 +112,7 @@ class LobbyWindowTest : public menus_test::MenuStageTest {
   void TearDown() override {
     LobbyWindow::DestroyWindow();
     StoreWindow::DestroyWindow();
+    game::VehicleSuccessfulBought::DestroyWindow();
     game::MessageWindow::DestroyWindow();
     game::TrackInfoWindow::DestroyWindow();
     Frame();
@@ -246,6 +248,48 @@ TEST_F(LobbyWindowTest, BuyingAnnouncesTheCarMakesItCurrentAndHidesTheButtonWhen
 }
 
 // ---- announcements ---------------------------------------------------------------------
+
+TEST_F(LobbyWindowTest, TheNextAnnouncementWaitsUntilTheCarIsTaken) {
+  using game::VehicleSuccessfulBought;
+  const int target = game::GlobalConstantsController::Constants().CollectablesTargetAmountForChest;
+  LobbyWindow::openVehicleBoughtWindow = [this](int id, bool roulette) {
+    opened.push_back("bought " + std::to_string(id));
+    VehicleSuccessfulBought::ShowWindow(game::VehicleAssets::GetVehicleEntity(id), roulette);
+  };
+  // Two waiting cars on a new day with a chest to open: one car at a time, each taken
+  // before the next announcement, then the day, then the chest.
+  Profile({{"vehicleId", 1}, {"availableVehiclesList", {1}}, {"unlockedVehiclesList", {5, 7}},
+           {"collectableObject", target}, {"dailyRewardData", {{"dayAmount", 1}, {"dayYear", 99}}}});
+  Lobby();
+  EXPECT_EQ(opened, std::vector<std::string>{"bought 5"});
+  ASSERT_TRUE(VehicleSuccessfulBought::IsVisible());
+  auto* popup = VehicleSuccessfulBought::instance();
+  ASSERT_TRUE(Shown(popup->takeButton)) << "a handed-over car comes without the roulette";
+  Frames(30);
+  Tap(popup->takeButton);
+  Frames(2);
+  EXPECT_EQ(opened, (std::vector<std::string>{"bought 5", "bought 7"}));
+  Frames(30);
+  Tap(popup->takeButton);
+  Frames(2);
+  EXPECT_EQ(opened, (std::vector<std::string>{"bought 5", "bought 7", "daily", "chest"}));
+
+  // A car bought in the lobby runs the roulette; the popup cannot be skipped before its end.
+  opened.clear();
+  Frames(30);
+  player_->AddSoftCurrency(100000, false);
+  LobbyWindow* w = LobbyWindow::instance();
+  w->OnBuyNewVehicleButtonClicked();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(Shown(popup->takeButton));
+  engine::Input::QueueKey("Escape", true);
+  Frame();
+  engine::Input::QueueKey("Escape", false);
+  Frame();
+  EXPECT_TRUE(VehicleSuccessfulBought::IsVisible());
+  Frames(210);
+  EXPECT_TRUE(Shown(popup->takeButton));
+}
 
 TEST_F(LobbyWindowTest, AnnouncementsQueueAndRunAgainWhenAPopupAboveCloses) {
   const int target = game::GlobalConstantsController::Constants().CollectablesTargetAmountForChest;

@@ -103,6 +103,8 @@ class WinWindowTest : public race_test::RaceTest {
     previousFlow_ = game::GameFlow::Current();
     game::GameFlow::SetCurrent(&flow);
     game::TrackGoalsLink::SetCurrent(&goals);
+    // The game controller installs the menus' car popup; these windows are tested alone.
+    game::TrackWinWindowBase::openVehicleBoughtWindow = nullptr;
     Build();
     logListener_ = engine::Log::AddListener([this](engine::LogLevel, std::string_view line) {
       if (line.rfind("Results: ", 0) == 0) results.emplace_back(line.substr(9));
