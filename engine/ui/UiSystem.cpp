@@ -329,6 +329,14 @@ std::optional<std::string> UiSystem::TapByName(const std::string& name) {
   }
   const std::string what = "tap " + name + ": ";
   if (tappable.size() == 1) return TapObject(name, *tappable.front());
+  if (tappable.size() > 1) {
+    // A popup over a screen shows both their close buttons, but a finger reaches only the
+    // popup's: when exactly one of them would take the press, that one is meant.
+    std::vector<GameObject*> reachable;
+    for (GameObject* go : tappable)
+      if (!PressMissReason(*go)) reachable.push_back(go);
+    if (reachable.size() == 1) return TapObject(name, *reachable.front());
+  }
   if (tappable.size() > 1)
     return what + std::to_string(tappable.size()) + " active UI objects have that name (" + ListSome(candidates) +
            "); tap one by its path";
@@ -337,22 +345,29 @@ std::optional<std::string> UiSystem::TapByName(const std::string& name) {
          name + ")";
 }
 
-std::optional<std::string> UiSystem::TapObject(const std::string& what, GameObject& go) {
-  if (!go.activeInHierarchy()) return "tap " + what + ": the object is inactive";
+std::optional<std::string> UiSystem::PressMissReason(GameObject& go, Vector2* centreOut) {
+  if (!go.activeInHierarchy()) return "the object is inactive";
   RectTransform* rt = go.GetComponent<RectTransform>();
   Canvas* canvas = rt ? rt->canvas() : nullptr;
-  if (!canvas || !canvas->isActiveAndEnabled()) return "tap " + what + ": the object is not under any canvas";
+  if (!canvas || !canvas->isActiveAndEnabled()) return "the object is not under any canvas";
   LayoutAll();
   const Rect r = rt->drawnRect();
   const Vector2 centre = Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f} * canvas->scaleFactor();
+  if (centreOut) *centreOut = centre;
   // A press that something else would take (a popup still growing in, a panel on top) or
   // that nothing would take must not pass for a tap on this object.
   GameObject* hit = events_.Raycast(centre);
-  if (!hit) return "tap " + what + ": nothing at its centre takes a tap (it has no size yet, or lets the pointer through)";
+  if (!hit) return "nothing at its centre takes a tap (it has no size yet, or lets the pointer through)";
   GameObject* handler = EventSystem::FindHandler<IPointerClickHandler>(&go);
   const bool reaches = handler ? EventSystem::FindHandler<IPointerClickHandler>(hit) == handler
                                : hit->transform().IsChildOf(&go.transform());
-  if (!reaches) return "tap " + what + ": its centre is covered by " + hit->Path();
+  if (!reaches) return "its centre is covered by " + hit->Path();
+  return std::nullopt;
+}
+
+std::optional<std::string> UiSystem::TapObject(const std::string& what, GameObject& go) {
+  Vector2 centre;
+  if (auto miss = PressMissReason(go, &centre)) return "tap " + what + ": " + *miss;
   const long long finger = nextTapFinger_++;
   Input::QueueTouch(TouchPhase::Began, finger, centre);
   tapsToPress_.push_back({finger, centre});

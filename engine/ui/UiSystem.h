@@ -75,6 +75,9 @@ class UiSystem : public Subsystem {
   std::optional<std::string> TapByName(const std::string& name);
   /// `what` is the script's argument, for the error texts.
   std::optional<std::string> TapObject(const std::string& what, GameObject& go);
+  /// Why a press at the centre of `go` would not reach it (covered, inactive, no canvas), or
+  /// nothing when it would; `centre` receives the press point in screen pixels.
+  std::optional<std::string> PressMissReason(GameObject& go, Vector2* centre = nullptr);
 
   struct DrawEntry {
     Graphic* graphic;

@@ -209,6 +209,26 @@ TEST_F(UiTapTest, ABareNameSearchesThePersistentSceneToo) {
   EXPECT_THAT(*error, HasSubstr("Overlay/Resume"));
 }
 
+TEST_F(UiTapTest, ANameSharedWithACoveredObjectMeansTheOneAFingerReaches) {
+  // A popup over the dialog: both have a Close, but the popup's panel covers the dialog's.
+  Tappable(dialog_, "Close", {-500, -300});
+  Canvas* popup = GameObject::Create("Popup")->AddComponent<Canvas>();
+  popup->sortingOrder = 5;
+  GameObject* panel = Box(popup->gameObject(), "Panel", {-300, -200}, {900, 600});
+  panel->AddComponent<Image>();
+  Tappable(panel, "Close", {200, 0});
+  Frames();
+  EXPECT_EQ(Tap("Close"), std::nullopt);
+  EXPECT_EQ(clicks_, std::vector<std::string>{"Popup/Panel/Close"});
+  // Moved off the panel's edge, both could take a press again: the name is ambiguous.
+  panel->GetComponent<RectTransform>()->anchoredPosition = {500, 200};
+  Frames();
+  auto error = Tap("Close");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_THAT(*error, HasSubstr("2 active UI objects"));
+  EXPECT_EQ(clicks_.size(), 1u);
+}
+
 TEST_F(UiTapTest, ManyCandidatesAreNamedUpToEightThenCounted) {
   for (int i = 0; i < 11; ++i) {
     GameObject* row = Box(dialog_, ("Row" + std::to_string(i)).c_str(), {0, -400 + 10.f * i}, {100, 10});
