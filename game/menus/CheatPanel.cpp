@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/common/GameFlow.h"
@@ -119,8 +120,11 @@ void CheatPanel::OnHide() {
 // ---- the number fields ----
 
 void CheatPanel::MarkField(engine::InputField* field, bool valid) {
-  if (!field || !field->textComponent) return;
-  field->textComponent->SetTint(valid ? engine::Color{1.f, 1.f, 1.f, 1.f} : invalidColor);
+  if (!field) return;
+  // The text and its plate, so even a lone '-' shows the field is wrong.
+  const engine::Color tint = valid ? engine::Color{1.f, 1.f, 1.f, 1.f} : invalidColor;
+  if (field->textComponent) field->textComponent->SetTint(tint);
+  if (auto* plate = field->gameObject()->GetComponent<engine::Graphic>()) plate->SetTint(tint);
 }
 
 std::optional<int> CheatPanel::ReadField(engine::InputField* field) {

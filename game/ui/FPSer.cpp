@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/common/GlobalVersionController.h"
@@ -74,20 +75,30 @@ FPSer* FPSer::CreateOverlay() {
   canvas->referenceResolution = {1920.f, 1080.f};
   canvas->matchWidthOrHeight = 0.5f;
   canvas->sortingOrder = kOverlaySortingOrder;
-  engine::GameObject* counter = engine::GameObject::Create("FPSer", &overlay->transform());
+  // A dark plate in the top right corner, in the strip above the coin counters of the
+  // lobby and the race (both start 22 canvas pixels or more below the top edge), so the
+  // figure reads over sky and snow alike; the bottom corners hold the pedals and the tabs.
+  engine::GameObject* plate = engine::GameObject::Create("Plate", &overlay->transform());
+  auto* plateRect = plate->AddComponent<engine::RectTransform>();
+  plateRect->anchorMin = plateRect->anchorMax = {1.f, 1.f};
+  plateRect->pivot = {1.f, 1.f};
+  plateRect->anchoredPosition = {-14.f, 0.f};
+  plateRect->sizeDelta = {124.f, 24.f};
+  auto* plateImage = plate->AddComponent<engine::Image>();
+  plateImage->color = {0.06f, 0.09f, 0.16f, 0.6f};
+  plateImage->raycastTarget = false;
+  engine::GameObject* counter = engine::GameObject::Create("FPSer", &plate->transform());
   auto* counterRect = counter->AddComponent<engine::RectTransform>();
-  // The bottom right corner, below the gas pedal's reach and the lobby's buttons.
-  counterRect->anchorMin = counterRect->anchorMax = {1.f, 0.f};
-  counterRect->pivot = {1.f, 0.f};
-  counterRect->anchoredPosition = {-12.f, 4.f};
-  counterRect->sizeDelta = {200.f, 34.f};
+  counterRect->anchorMin = {0.f, 0.f};
+  counterRect->anchorMax = {1.f, 1.f};
+  counterRect->sizeDelta = {-12.f, 0.f};
   auto* text = counter->AddComponent<engine::Text>();
-  text->fontSize = 26;
+  text->fontSize = 20;
   text->bold = true;
   text->wrap = false;
   text->glyphAtlas = true;
-  text->alignment = engine::TextAnchor::LowerRight;
-  text->color = {1.f, 1.f, 0.55f, 0.9f};
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->color = {1.f, 0.93f, 0.55f, 1.f};
   text->raycastTarget = false;
   return counter->AddComponent<FPSer>();
 }

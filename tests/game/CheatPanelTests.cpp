@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -477,6 +478,42 @@ INSTANTIATE_TEST_SUITE_P(Cheats, FPSerTest, testing::Values(
     FpsCase{"FirstFrameAlone", {0.010}, "100 FPS"},
     FpsCase{"SlowFrames", {0.4, 0.5, 0.6}, "2 FPS"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The counter's box and every shown button of the lobby in screen pixels, for each shape.
+TEST_F(CheatPanelTest, TheCounterCoversNoButtonOfTheLobby) {
+  Profile({{"softCurrency", 99999}, {"vehicleId", 1}, {"availableVehiclesList", {1, 4}}});
+  game::FPSer* counter = game::FPSer::CreateOverlay();
+  ASSERT_NE(counter, nullptr);
+  auto screenRect = [](engine::Component* c) {
+    auto* rt = c->gameObject()->GetComponent<engine::RectTransform>();
+    const engine::Rect r = rt->drawnRect();
+    const float k = rt->canvas()->scaleFactor();
+    return engine::Rect{r.x * k, r.y * k, r.width * k, r.height * k};
+  };
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{1024, 768}, Shape{2560, 1080}}) {
+    engine::Screen::SetSize(shape.w, shape.h);
+    LobbyWindow* lobby = LobbyWindow::ShowWindow();
+    ASSERT_NE(lobby, nullptr);
+    Frames(2);
+    engine::Canvas::ForceUpdateCanvases();
+    // The plate behind the text is what covers the screen.
+    const engine::Rect fps = screenRect(counter->transform().parent()->gameObject()->GetComponent<engine::RectTransform>());
+    EXPECT_GT(fps.width, 0.f);
+    int buttons = 0;
+    for (engine::Component* b : lobby->gameObject()->GetComponentsInChildren<engine::Component>()) {
+      if (!b->gameObject()->activeInHierarchy() || !dynamic_cast<engine::IPointerClickHandler*>(b)) continue;
+      ++buttons;
+      const engine::Rect r = screenRect(b);
+      const bool apart = fps.xMax() <= r.x || r.xMax() <= fps.x || fps.yMax() <= r.y || r.yMax() <= fps.y;
+      EXPECT_TRUE(apart) << shape.w << "x" << shape.h << ": the counter covers " << b->gameObject()->Path();
+    }
+    EXPECT_GE(buttons, 11) << "settings, generated track, DEV, coins, start, new car, both arrows, three tabs";
+    lobby->HideNow();
+  }
+}
 
 TEST_F(CheatPanelTest, ReleaseBuildsHaveNoCounterOnScreen) {
   game::GlobalVersionController::UseVersion(BuildKind(false));
