@@ -1,5 +1,6 @@
 #include "engine/automation/Automation.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@ struct Registry {
   std::map<std::string, Automation::ArgumentDump, std::less<>> argumentDumps;
   std::function<std::optional<std::string>(const std::string&)> tap;
   std::function<std::optional<std::string>(const std::string&)> screenshot;
+  std::function<std::optional<std::string>(const std::string&, const std::string&)> type;
 };
 
 Registry& R() {
@@ -69,6 +71,15 @@ bool IsInputName(const std::string& n) {
 }
 
 using Args = std::vector<std::string>;
+
+// The text an unshifted key types: letters, digits, '-' and the space bar.
+std::optional<std::string> KeyText(const std::string& key) {
+  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
+    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(key[0]))));
+  if (key == "-") return key;
+  if (key == "Space" || key == "space") return std::string(" ");
+  return std::nullopt;
+}
 
 // Built-in commands: the validators run at parse time, so a broken script fails before it starts.
 const std::map<std::string, Automation::Validator, std::less<>>& BuiltIns() {
@@ -110,6 +121,7 @@ const std::map<std::string, Automation::Validator, std::less<>>& BuiltIns() {
          return std::nullopt;
        }},
       {"tap", [](const Args& a) { return Count(a, 1, 1, "tap NAME|PATH"); }},
+      {"type", [](const Args& a) { return Count(a, 1, 1000, "type NAME [TEXT]"); }},
       {"screenshot", [](const Args& a) -> std::optional<std::string> {
          if (auto e = Count(a, 1, 1, "screenshot FILE.png")) return e;
          if (!a[0].ends_with(".png")) return "screenshot file must end in .png, got '" + a[0] + "'";
@@ -227,6 +239,11 @@ void Automation::SetTapHandler(std::function<std::optional<std::string>(const st
   R().tap = std::move(tap);
 }
 
+void Automation::SetTypeHandler(
+    std::function<std::optional<std::string>(const std::string& name, const std::string& text)> type) {
+  R().type = std::move(type);
+}
+
 void Automation::SetScreenshotHandler(std::function<std::optional<std::string>(const std::string&)> shot) {
   R().screenshot = std::move(shot);
 }
@@ -289,6 +306,9 @@ Automation::Result Automation::Run(const AutomationCommand& c) {
       Input::QueueKey(a[0], down);
     else
       Input::QueueButton(a[0], down);
+    // A window sends the character of a printable key as text too, while text is asked for.
+    if (down && commandFrames_ == 0 && Input::textInputActive())
+      if (std::optional<std::string> typed = KeyText(a[0])) Input::QueueText(*typed);
     return c.name == "key" && down ? Result::Again() : Result::Ok();
   }
   if (c.name == "touch") {
@@ -303,6 +323,13 @@ Automation::Result Automation::Run(const AutomationCommand& c) {
   if (c.name == "tap") {
     if (!R().tap) return Result::Fail("there is no UI to tap '" + a[0] + "' in");
     if (auto e = R().tap(a[0])) return Result::Fail(*e);
+    return Result::Ok();
+  }
+  if (c.name == "type") {
+    if (!R().type) return Result::Fail("there is no UI with a text field '" + a[0] + "'");
+    std::string text;
+    for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
+    if (auto e = R().type(a[0], text)) return Result::Fail(*e);
     return Result::Ok();
   }
   if (c.name == "screenshot") {

@@ -1,6 +1,6 @@
 // Automation scripts: one command a line, run beside the game at the start of each
 // frame (before input is applied), so a script plays the game as a player would.
-// Built-in commands: wait, frames, press, release, touch, tap, screenshot, expect-log,
+// Built-in commands: wait, frames, press, release, key, touch, tap, type, screenshot, expect-log,
 // dump, app, quit; later subsystems register more commands, dump targets and the tap and
 // screenshot handlers. Waits run on unscaled time, so a paused game does not stall them.
 #pragma once
@@ -61,6 +61,10 @@ class Automation {
   /// Presses and releases the UI object at PATH (or the one active object of that NAME);
   /// returns an error text when there is none.
   static void SetTapHandler(std::function<std::optional<std::string>(const std::string& path)> tap);
+  /// Types TEXT into the one active text field named NAME and ends its edit; returns an
+  /// error text when there is none or several.
+  static void SetTypeHandler(
+      std::function<std::optional<std::string>(const std::string& name, const std::string& text)> type);
   static void SetScreenshotHandler(std::function<std::optional<std::string>(const std::string& file)> shot);
 
   explicit Automation(AutomationScript script);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -19,7 +20,7 @@ std::string Lower(std::string_view s) {
 }
 
 struct QueuedEvent {
-  enum Kind { Key, Button, TouchEvent, Mouse, MouseMove };
+  enum Kind { Key, Button, TouchEvent, Mouse, MouseMove, TextEvent };
   QueuedEvent(Kind k, std::string n = {}, bool d = false) : kind(k), name(std::move(n)), down(d) {}
   Kind kind;
   std::string name;
@@ -58,7 +59,15 @@ struct InputState {
   int width = 1280, height = 720;
   bool touchesSuppressed = false;
   bool touchesWereSuppressed = false;
+  std::string inputString;  // typed this frame
+  bool textInput = false;
 };
+
+// Outlives Reset: the window that answers it stays.
+std::function<void(bool)>& TextInputHandler() {
+  static std::function<void(bool)> handler;
+  return handler;
+}
 
 void Defaults(InputState& s) { s.buttons["back"].keys = {"escape", "ac back"}; }
 
@@ -138,6 +147,10 @@ void ApplyEvent(InputState& s, const QueuedEvent& e) {
       break;
     case QueuedEvent::Button:
       s.buttons[e.name].direct = e.down;
+      break;
+    case QueuedEvent::TextEvent:
+      // Typing only counts while something asked for it, so stray window text is dropped.
+      if (s.textInput) s.inputString += e.name;
       break;
     case QueuedEvent::TouchEvent: {
       bool begin = e.phase == TouchPhase::Began;
@@ -267,6 +280,21 @@ void Input::QueueMouseMove(Vector2 pixels) {
   S().queue.push_back(e);
 }
 
+void Input::QueueText(std::string_view utf8) { S().queue.emplace_back(QueuedEvent::TextEvent, std::string(utf8)); }
+
+const std::string& Input::inputString() { return S().inputString; }
+
+void Input::SetTextInputActive(bool active) {
+  InputState& s = S();
+  if (s.textInput == active) return;
+  s.textInput = active;
+  if (TextInputHandler()) TextInputHandler()(active);
+}
+
+bool Input::textInputActive() { return S().textInput; }
+
+void Input::SetTextInputHandler(std::function<void(bool)> handler) { TextInputHandler() = std::move(handler); }
+
 void Input::SetGamepadControl(GamepadControl control, float value) {
   if (control == GamepadControl::Count) return;
   S().pad[static_cast<int>(control)] = value;
@@ -278,6 +306,7 @@ void Input::BeginFrame() {
   s.upEdge.clear();
   std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
   std::fill(std::begin(s.mouseUp), std::end(s.mouseUp), false);
+  s.inputString.clear();
   // Touches that ended last frame are gone; the others rest until they move again.
   std::erase_if(s.touches,
                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -300,6 +329,7 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
   InputState& s = S();
+  if (s.textInput && TextInputHandler()) TextInputHandler()(false);
   int w = s.width, h = s.height;
   s = InputState{};
   s.width = w;

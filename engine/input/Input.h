@@ -7,6 +7,7 @@
 // applied in the frame's input slot (BeginFrame). Main thread, frame clock.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,15 @@ class Input {
   static void QueueTouch(TouchPhase phase, long long deviceFingerId, Vector2 pixels);
   static void QueueMouse(int button, bool down, Vector2 pixels);
   static void QueueMouseMove(Vector2 pixels);
+  /// Text the window's text input produced (UTF-8); kept only while text input is active.
+  static void QueueText(std::string_view utf8);
+  /// The text typed this frame (UTF-8), empty when none.
+  static const std::string& inputString();
+  /// Asks the window for typed text (an on-screen keyboard where there is one) or stops.
+  static void SetTextInputActive(bool active);
+  static bool textInputActive();
+  /// The window's way of turning its text input on and off; empty for headless runs.
+  static void SetTextInputHandler(std::function<void(bool)> handler);
   /// The current value of a gamepad control, 0..1 (the gamepad poller sets these).
   static void SetGamepadControl(GamepadControl control, float value);
 

@@ -28,6 +28,7 @@ WindowPlacement FitWindowToDisplay(int width, int height, DesktopRect usable, De
 }
 
 Window::~Window() {
+  if (window_) Input::SetTextInputHandler(nullptr);
   if (gl_) SDL_GL_DeleteContext(gl_);
   if (window_) SDL_DestroyWindow(window_);
   if (window_ || gl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
@@ -56,6 +57,13 @@ std::optional<std::string> Window::Open(const WindowSettings& s) {
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync_) Log::Warning(std::string("Window: no vsync (") + SDL_GetError() + "); frames are capped instead");
   UpdateDrawableSize();
+  // SDL starts with text input on; typed text is asked for only while a field is edited.
+  SDL_StopTextInput();
+  Input::SetTextInputHandler([](bool active) {
+    if (active) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  });
+  if (Input::textInputActive()) SDL_StartTextInput();
   Log::Info("Window: " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return std::nullopt;
@@ -135,6 +143,7 @@ void Window::PollEvents() {
         Input::QueueKey(SDL_GetScancodeName(e.key.keysym.scancode), down);
         break;
       }
+      case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too

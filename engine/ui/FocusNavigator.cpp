@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -55,6 +56,7 @@ bool TakesClicks(const GameObject& go) {
   for (const auto& c : go.components()) {
     if (!c->isActiveAndEnabled() || !dynamic_cast<IPointerClickHandler*>(c.get())) continue;
     if (auto* button = dynamic_cast<Button*>(c.get()); button && !button->IsInteractable()) return false;
+    if (auto* field = dynamic_cast<InputField*>(c.get()); field && !field->interactable) return false;
     handler = true;
   }
   return handler;
@@ -260,6 +262,11 @@ void FocusNavigator::Process() {
     return;
   }
   KeepFocusValid();
+  // The keys belong to a field being edited: Return ends its edit, arrows move nothing.
+  if (InputField::KeyboardBusy()) {
+    heldDirection_ = -1;
+    return;
+  }
   ReadDirections();
   ReadSubmit();
 }

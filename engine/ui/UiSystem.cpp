@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 
@@ -117,6 +118,11 @@ UiSystem& UiSystem::Install(Engine& engine) {
     out["scope"] = scope ? nlohmann::json(scope->Path()) : nlohmann::json(nullptr);
     out["frameShown"] = nav && nav->highlightCanvas() != nullptr;
     return out;
+  });
+  Automation::SetTypeHandler([](const std::string& name, const std::string& text) -> std::optional<std::string> {
+    UiSystem* current = Find();
+    if (!current) return "type " + name + ": there is no UI (no canvas was ever enabled)";
+    return current->Type(name, text);
   });
   Automation::SetTapHandler([](const std::string& path) -> std::optional<std::string> {
     UiSystem* current = Find();
@@ -343,6 +349,28 @@ std::optional<std::string> UiSystem::TapByName(const std::string& name) {
   if (!refused.empty()) return what + "no object of that name can take a tap: " + ListSome(refused);
   return what + "no such object in the active or persistent scene (no root and no object below one is named " +
          name + ")";
+}
+
+std::optional<std::string> UiSystem::Type(const std::string& name, const std::string& text) {
+  std::vector<InputField*> fields;
+  std::vector<std::string> paths;
+  SceneManager& scenes = engine_.scenes();
+  for (Scene* scene : {scenes.activeScene(), scenes.persistentScene()}) {
+    if (!scene) continue;
+    for (GameObject* go : scene->AllObjects()) {
+      if (go->name() != name || go->IsDestroyed() || !go->activeInHierarchy() || !UnderEnabledCanvas(*go)) continue;
+      if (auto* field = go->GetComponent<InputField>(); field && field->isActiveAndEnabled()) {
+        fields.push_back(field);
+        paths.push_back(go->Path());
+      }
+    }
+  }
+  const std::string what = "type " + name + ": ";
+  if (fields.empty()) return what + "no active text field of that name under an enabled canvas";
+  if (fields.size() > 1)
+    return what + std::to_string(fields.size()) + " active text fields have that name (" + ListSome(paths) + ")";
+  if (!fields.front()->TypeAndSubmit(text)) return what + "the field takes no input (not interactable)";
+  return std::nullopt;
 }
 
 std::optional<std::string> UiSystem::PressMissReason(GameObject& go, Vector2* centreOut) {

@@ -3,7 +3,7 @@
 // the world (canvases by sortingOrder, batched where nothing between overlaps), owns the
 // EventSystem (input slot) and the FocusNavigator (keys and gamepads, after the pointers;
 // its frame placed after layout, drawn over its canvas) and answers the automation
-// `tap NAME|PATH` command and `dump focus`. Installed into
+// `tap NAME|PATH` and `type NAME TEXT` commands and `dump focus`. Installed into
 // the current engine on first use, so a bare test engine gets it with its first Canvas.
 #pragma once
 
@@ -65,6 +65,9 @@ class UiSystem : public Subsystem {
   /// the one active object of that name under an enabled canvas, in either scene. An error
   /// text when it cannot (naming the candidates when a name fits several).
   std::optional<std::string> Tap(const std::string& path);
+  /// Types `text` into the one active InputField named `name` under an enabled canvas, as
+  /// a player would, and ends its edit; an error text when there is none or several.
+  std::optional<std::string> Type(const std::string& name, const std::string& text);
 
  private:
   explicit UiSystem(Engine& engine);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "game/common/Registration.h"
 
 namespace game {
@@ -58,6 +59,13 @@ class IGameFlow {
   /// Leaves for the lobby on the next frame (safe from inside a stage's activation), where
   /// `message` is shown to the player: for a race that cannot go on.
   virtual void LeaveForLobby(const std::string& message) = 0;
+
+  /// The start-up sequence has run to its end.
+  virtual bool IsGameLoaded() const { return false; }
+  /// The generated track's testing switch, its flip (saved) and its change event.
+  virtual bool IsTestingTrackGenerator() const { return false; }
+  virtual void SwitchTrackGenerationTestingMode() {}
+  virtual engine::Event<bool>* TestingTrackGeneratorModeChanged() { return nullptr; }
 };
 
 class GameFlow : public Registration<IGameFlow> {

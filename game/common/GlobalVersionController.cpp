@@ -98,4 +98,11 @@ void GlobalVersionController::Load() {
   log.Info("Load: version " + instance->currentVersion->ToString());
 }
 
+void GlobalVersionController::UseVersion(const Version& version) {
+  if (!instance) return;
+  instance->currentVersion = version;
+  onInitialized.Raise();
+  onInitialized.Clear();
+}
+
 }  // namespace game

@@ -39,6 +39,9 @@ class GlobalVersionController : public engine::Component {
   static void RunAfterInitialize(std::function<void()> action);
   /// Throws: "instance is null", "empty xml file in resource path version.xml", or the parser's error.
   static void Load();
+  /// Takes `version` as the loaded one (raising the initialised event as a load does):
+  /// tests that try both build kinds. Nothing without a controller.
+  static void UseVersion(const Version& version);
 
  private:
   std::optional<Version> currentVersion;

@@ -48,6 +48,12 @@ class FlowView final : public IGameFlow {
   void LoadLobbyMenu(LobbySubWindow subWindow) override { GlobalGameController::LoadLobbyMenu(subWindow); }
   LobbySubWindow GetLobbySubWindow() const override { return GlobalGameController::GetLobbySubWindow(); }
   void LeaveForLobby(const std::string& message) override { GlobalGameController::LeaveForLobby(message); }
+  bool IsGameLoaded() const override { return GlobalGameController::IsGameLoaded(); }
+  bool IsTestingTrackGenerator() const override { return GlobalGameController::IsTestingTrackGenerator; }
+  void SwitchTrackGenerationTestingMode() override { GlobalGameController::SwitchTrackGenerationTestingMode(); }
+  engine::Event<bool>* TestingTrackGeneratorModeChanged() override {
+    return &GlobalGameController::onTestingTrackGeneratorModeChanged;
+  }
 };
 
 engine::Routine LoadLobbyNextFrame() {

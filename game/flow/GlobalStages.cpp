@@ -16,6 +16,7 @@
 #include "game/flow/LobbyController.h"
 #include "game/flow/TrailerController.h"
 #include "game/hud/TrackHUDWindow.h"
+#include "game/menus/CheatPanel.h"
 #include "game/menus/CollectablesChestWindow.h"
 #include "game/menus/DailyRewardWindow.h"
 #include "game/menus/GiveOutSoftCurrencyWindow.h"
@@ -41,6 +42,7 @@
 #include "game/results/TrackCheckpointWindow.h"
 #include "game/results/TrackTutorialWinWindow.h"
 #include "game/results/TrackWinWindow.h"
+#include "game/ui/FPSer.h"
 #include "game/ui/MessageWindow.h"
 
 namespace game {
@@ -65,6 +67,8 @@ void GlobalStagePreloader::RunStartupSequence() {
     // switch on for step three.
     Step("constants", [] { GlobalConstantsController::Load(); });
     Step("version", [] { GlobalVersionController::Load(); });
+    // Debug builds count frames on screen from here on; other builds build nothing.
+    FPSer::CreateOverlay();
     Step("settings", [] { GlobalSettingsController::Load(); });
     Step("localisation", [] { LocalizedAssets::Load(); });
     Step("profile", [] { GlobalGameController::Load(); });
@@ -191,6 +195,7 @@ void GlobalStageLobby::OnStageDeactivating() {
   RateGameWindow::DestroyWindow();
   DailyRewardWindow::DestroyWindow();
   CollectablesChestWindow::DestroyWindow();
+  CheatPanel::DestroyWindow();
   ChangeStatus(EGlobalStageStatus::DEACTIVE);
 }
 

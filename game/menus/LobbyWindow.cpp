@@ -17,6 +17,7 @@
 #include "game/catalog/VehicleAssets.h"
 #include "game/common/GameFlow.h"
 #include "game/common/GlobalVersionController.h"
+#include "game/menus/CheatPanel.h"
 #include "game/menus/CollectablesChestWindow.h"
 #include "game/menus/DailyRewardWindow.h"
 #include "game/menus/MainLobbyButtonGroup.h"
@@ -67,6 +68,7 @@ void LobbyWindow::Fields(engine::FieldVisitor& v) {
   v("startButton", startButton);
   v("settingsButton", settingsButton);
   v("storeButton", storeButton);
+  v("cheatButton", cheatButton);
 }
 
 bool LobbyWindow::IsDeveloperBuild() {
@@ -91,6 +93,7 @@ void LobbyWindow::OnAwake() {
   bindButton(startButton, &LobbyWindow::OnPlayButtonClicked);
   bindButton(settingsButton, &LobbyWindow::OnSettingsButtonClicked);
   bindButton(storeButton, &LobbyWindow::OnStoreButtonClicked);
+  bindButton(cheatButton, &LobbyWindow::OnCheatButtonClicked);
   bind(buyVehicleButton, &LobbyWindow::OnBuyNewVehicleButtonClicked);
   bind(prevVehicleButton, &LobbyWindow::OnSelectPrevVehicleButtonClicked);
   bind(nextVehicleButton, &LobbyWindow::OnSelectNextVehicleButtonClicked);
@@ -127,6 +130,7 @@ void LobbyWindow::OnShow() {
   SetupOffers();
   // The generated track is entered with --track; debug builds keep the developers' door.
   UIUtils::SetVisibleObject(generatedTrackButton, IsDeveloperBuild());
+  UIUtils::SetVisibleObject(cheatButton, IsDeveloperBuild());
   SetupPlayTrack();
   OpenSubWindow();
   CheckAnnouncements();
@@ -162,6 +166,21 @@ void LobbyWindow::OnShowAfterReturnFromNextWindow() {
 
 void LobbyWindow::SetLocalization(int32_t /*language*/) {
   if (visible()) SetupPlayTrack();
+}
+
+void LobbyWindow::OnCheatButtonClicked() {
+  if (!IsDeveloperBuild()) return;
+  if (!CheatPanel::ShowWindow()) Log().Info("Lobby: the cheat panel opens only in the loaded lobby");
+}
+
+void LobbyWindow::RefreshProfileView() {
+  if (Player* p = Profile()) {
+    if (softCurrencyPanel) softCurrencyPanel->SetAmount(p->SoftCurrency());
+    if (collectablesPanel) collectablesPanel->SetAmount(p->CollectableObject());
+  }
+  SetupVehiclePanel();
+  SetupOffers();
+  SetupPlayTrack();
 }
 
 // ---- banner ----

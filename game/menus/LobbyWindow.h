@@ -49,6 +49,8 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   engine::Button* startButton = nullptr;
   engine::Button* settingsButton = nullptr;
   engine::Button* storeButton = nullptr;
+  /// The developers' cheat panel entrance: shown in debug builds only.
+  engine::Button* cheatButton = nullptr;
 
   // Run-time state.
   std::vector<int32_t> availableVehiclesIds;
@@ -83,6 +85,11 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   void OnRaceButtonClicked();
   void OnLevelsButtonClicked();
   void OnStoreButtonClicked();
+  /// Opens the cheat panel where the build and the stage allow it; nothing otherwise.
+  void OnCheatButtonClicked();
+  /// The coin and collectable totals, the car panel, the buy offer and the next track as
+  /// the profile has them now (after a cheat changed it underneath).
+  void RefreshProfileView();
   void OnBannerLoad(bool wasLoaded);
 
  protected:

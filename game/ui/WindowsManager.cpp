@@ -7,6 +7,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/AbstractWindow.h"
@@ -81,6 +82,8 @@ void WindowsManager::Raycast() {
 
 void WindowsManager::HandleBackKey() {
   if (!engine::Input::GetButtonDown("back")) return;
+  // Escape in a text field ends its edit and closes nothing.
+  if (engine::InputField::KeyboardBusy()) return;
   std::vector<AbstractWindow*> closable = GetVisibleWindows(true);
   if (closable.empty()) {
     onEscapeClicked.Raise(true);

@@ -552,8 +552,10 @@ TEST_F(LobbyWindowTest, LobbyAndShopFitEveryShapeInTheLongestLanguages) {
       LobbyWindow* lobby = Lobby();
       // As a debug build shows it.
       game::UIUtils::SetVisibleObject(lobby->generatedTrackButton, true);
+      game::UIUtils::SetVisibleObject(lobby->cheatButton, true);
       EXPECT_GE(ExpectShownTextsFit(lobby->gameObject(), where + " lobby"), 9);
       ExpectLaidOutInside(lobby, {"Content/TopBar/SettingsButton", "Content/TopBar/GeneratedTrackButton",
+                                  "Content/TopBar/CheatButton",
                                   "Content/TopBar/CollectablesCounter",
                                   "Content/TopBar/CoinCounter", "Content/VehiclePanel", "Content/PlayPanel",
                                   "Content/TabBar"},

@@ -14,6 +14,7 @@
 #   # resource: SOURCE DEST   runs on a copy of the game's resources with DEST replaced by SOURCE
 #   # resource-drop: PATH     runs on a copy of the game's resources without PATH
 #   # timeout: S              wall seconds the run may take (default 120, windowed 300)
+#   # build: debug            only debug builds get this test (tests/CMakeLists.txt reads it)
 # Every run gets a fresh data folder, working folder and seed 1, so no state leaks between runs.
 # RIDGELINE_SCENARIO_OUT=DIR in the environment keeps a copy of each expect-file there.
 set -u
