@@ -227,6 +227,11 @@ void Automation::SetTapHandler(std::function<std::optional<std::string>(const st
   R().tap = std::move(tap);
 }
 
+std::optional<std::string> Automation::Tap(const std::string& path) {
+  if (!R().tap) return "there is no UI to tap '" + path + "' in";
+  return R().tap(path);
+}
+
 void Automation::SetScreenshotHandler(std::function<std::optional<std::string>(const std::string&)> shot) {
   R().screenshot = std::move(shot);
 }
@@ -301,8 +306,7 @@ Automation::Result Automation::Run(const AutomationCommand& c) {
     return Result::Ok();
   }
   if (c.name == "tap") {
-    if (!R().tap) return Result::Fail("there is no UI to tap '" + a[0] + "' in");
-    if (auto e = R().tap(a[0])) return Result::Fail(*e);
+    if (auto e = Tap(a[0])) return Result::Fail(*e);
     return Result::Ok();
   }
   if (c.name == "screenshot") {

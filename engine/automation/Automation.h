@@ -61,6 +61,9 @@ class Automation {
   /// Presses and releases the UI object at PATH (or the one active object of that NAME);
   /// returns an error text when there is none.
   static void SetTapHandler(std::function<std::optional<std::string>(const std::string& path)> tap);
+  /// Taps as a script's `tap NAME|PATH` does, for a program that plays as a player (the
+  /// campaign autopilot); an error text when nothing takes the tap.
+  static std::optional<std::string> Tap(const std::string& path);
   static void SetScreenshotHandler(std::function<std::optional<std::string>(const std::string& file)> shot);
 
   explicit Automation(AutomationScript script);
