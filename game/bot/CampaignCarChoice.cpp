@@ -17,6 +17,8 @@ namespace game {
 
 namespace {
 
+constexpr double kRehearsalSeconds = 120.0;
+
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -110,6 +112,9 @@ const CarRehearsal& CampaignCarChoice::Rehearse(const TrackEntity& track, int ve
     const nlohmann::json scene = nlohmann::json::parse(text);
     RehearsalOptions options;
     options.vehicleId = vehicleId;
+    // Every track takes well under a minute; a car still out there after two is no pick,
+    // and one caught in a loop of deaths would otherwise use up the default four minutes.
+    options.timeoutSeconds = kRehearsalSeconds;
     // An engine of its own: the rehearsal's objects, physics and clock never touch the
     // running game's, and all of it is gone when the run ends.
     engine::Engine rehearsalEngine;
