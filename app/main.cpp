@@ -2,6 +2,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Runner.h"
 #include "game/bot/BotRun.h"
+#include "game/bot/CampaignRun.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/LaunchFlags.h"
 #include "game/vehicle/VehicleHooks.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     game::GameInput::Configure();
     game::VehicleHooks::Install();
     game::BotRun::Install();
+    game::CampaignRun::Install();
   };
   return engine::RunGame(argc, argv, config);
 }

@@ -244,6 +244,11 @@ void Automation::SetTypeHandler(
   R().type = std::move(type);
 }
 
+std::optional<std::string> Automation::Tap(const std::string& path) {
+  if (!R().tap) return "there is no UI to tap '" + path + "' in";
+  return R().tap(path);
+}
+
 void Automation::SetScreenshotHandler(std::function<std::optional<std::string>(const std::string&)> shot) {
   R().screenshot = std::move(shot);
 }
@@ -321,8 +326,7 @@ Automation::Result Automation::Run(const AutomationCommand& c) {
     return Result::Ok();
   }
   if (c.name == "tap") {
-    if (!R().tap) return Result::Fail("there is no UI to tap '" + a[0] + "' in");
-    if (auto e = R().tap(a[0])) return Result::Fail(*e);
+    if (auto e = Tap(a[0])) return Result::Fail(*e);
     return Result::Ok();
   }
   if (c.name == "type") {

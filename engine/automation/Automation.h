@@ -65,6 +65,9 @@ class Automation {
   /// error text when there is none or several.
   static void SetTypeHandler(
       std::function<std::optional<std::string>(const std::string& name, const std::string& text)> type);
+  /// Taps as a script's `tap NAME|PATH` does, for a program that plays as a player (the
+  /// campaign autopilot); an error text when nothing takes the tap.
+  static std::optional<std::string> Tap(const std::string& path);
   static void SetScreenshotHandler(std::function<std::optional<std::string>(const std::string& file)> shot);
 
   explicit Automation(AutomationScript script);

@@ -12,6 +12,7 @@ namespace {
 struct LogState {
   LogLevel minLevel = LogLevel::Debug;
   bool toStdout = true;
+  bool toStderr = false;
   std::ofstream file;
   std::vector<std::pair<int, Log::Listener>> listeners;
   int nextId = 1;
@@ -39,7 +40,7 @@ void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   if (level < s.minLevel) return;
   if (s.toStdout) {
-    std::FILE* out = stdout;
+    std::FILE* out = s.toStderr ? stderr : stdout;
     std::fprintf(out, "%-5s %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
     std::fflush(out);
   }
@@ -59,6 +60,7 @@ void Log::Write(LogLevel level, std::string_view message) {
 
 void Log::SetMinLevel(LogLevel level) { State().minLevel = level; }
 void Log::SetStdout(bool enabled) { State().toStdout = enabled; }
+void Log::SetStderr(bool enabled) { State().toStderr = enabled; }
 
 bool Log::SetFile(const std::filesystem::path& file) {
   LogState& s = State();

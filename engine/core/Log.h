@@ -27,6 +27,8 @@ class Log {
   /// Lines below this level are dropped before they reach any sink.
   static void SetMinLevel(LogLevel level);
   static void SetStdout(bool enabled);
+  /// The console lines go to stderr instead, leaving stdout to a program's own output.
+  static void SetStderr(bool enabled);
   /// Appends every line to `file` as well; an empty path closes it. Returns false when it cannot be opened.
   static bool SetFile(const std::filesystem::path& file);
 

@@ -54,7 +54,8 @@ std::string BotReport::Json() const {
 }
 
 void BotRun::Install() {
-  if (!engine::CommandLine::Has("bot")) return;
+  // A campaign plays many races through the menus: CampaignRun is the player there.
+  if (!engine::CommandLine::Has("bot") || engine::CommandLine::Has("campaign")) return;
   engine::GameObject* go = engine::GameObject::Create("Autopilot");
   BotRun* run = go->AddComponent<BotRun>();
   if (engine::CommandLine::Has("vehicle")) {

@@ -160,6 +160,9 @@ class TrackAutopilot : public engine::Component {
   int BackFlips() const { return backFlips_; }
   /// Clears the tallies (a new run).
   void ResetTallies();
+  /// Lets go of both pedals (before the autopilot is switched off between races); the
+  /// next pedal it presses is sent afresh.
+  void ReleasePedals() { Send({}); }
 
  private:
   void FindCar();

@@ -35,6 +35,16 @@ std::optional<std::string> LaunchFlags::Check() {
     double seconds = 0.0;
     if (auto error = engine::CommandLine::GetNonNegative("bot-timeout", seconds)) return error;
   }
+  if (engine::CommandLine::Has("campaign")) {
+    long long races = 0;
+    if (auto error = engine::CommandLine::GetInt("campaign", races)) return error;
+    if (races < 1) return "--campaign: expected a number of races of 1 or more, got " + engine::CommandLine::Get("campaign");
+    if (!engine::CommandLine::Has("bot")) return std::string("--campaign needs --bot");
+    if (engine::CommandLine::Has("track"))
+      return std::string("--campaign plays the tracks the game offers; it takes no --track");
+    // Its stdout carries the campaign's JSON lines alone, from the first log line on.
+    engine::Log::SetStderr(true);
+  }
   WarnAboutLanguage();
   return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line as a user meets it: each row runs the game headless with one set of
 # flags and checks the exit code and a text the user must see (stdout and stderr together).
-# A bad flag value exits 2 before or during start-up, a missing resource folder exits 1,
+# A bad flag value exits 2 before or during start-up, a missing resource folder exits 1
+# (so does a campaign that cannot go on: here its race limit is too short to finish),
 # and the help and version flags answer and exit 0.
 #   flag_errors.sh RIDGELINE_BINARY
 set -u
@@ -25,6 +26,11 @@ cases=(
   "2|--seconds must not be negative, got '-1'|--seconds -1"
   "2|--frames must not be negative, got '-5'|--frames -5"
   "2|--bot-timeout must not be negative, got '-3'|--bot --track 101 --bot-timeout -3"
+  "2|--campaign expects an integer, got 'all'|--bot --campaign all"
+  "2|--campaign: expected a number of races of 1 or more, got 0|--bot --campaign 0"
+  "2|--campaign needs --bot|--campaign 3"
+  "2|--campaign plays the tracks the game offers; it takes no --track|--bot --campaign 3 --track 101"
+  "1|Campaign: stuck after 0 race(s): track 101 not finished in 1 s of race|--bot --campaign 3 --bot-timeout 1"
   "2|unknown flag '--nope'|--nope"
   "1|Resource folder not found: $work/missing|--resources $work/missing --frames 1"
   "1|holds no scenes|--resources $work/empty --frames 1"
