@@ -57,10 +57,17 @@ int PickBestCar(const TrackEntity& track, const std::vector<CarRehearsal>& runs)
 }
 
 int CampaignCarChoice::Choose(const TrackEntity& track, const std::vector<int>& owned, int current) {
+  // The cars tried depend on the current one, so selecting the choice could change the
+  // next answer and send the lobby's arrows back and forth: one track and one garage get
+  // one answer.
+  auto key = std::make_pair(track.Id, owned);
+  if (auto it = decided_.find(key); it != decided_.end()) return it->second;
   std::vector<CarRehearsal> runs;
   for (int id : CarsToTry(track, owned, current)) runs.push_back(Rehearse(track, id));
   const int best = PickBestCar(track, runs);
-  return best > 0 ? best : BestSoFar(owned, current);
+  const int chosen = best > 0 ? best : BestSoFar(owned, current);
+  decided_.emplace(std::move(key), chosen);
+  return chosen;
 }
 
 void CampaignCarChoice::NoteRace(int vehicleId, int starsWon) { starsByCar_[vehicleId] += starsWon; }

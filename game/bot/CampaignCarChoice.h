@@ -52,6 +52,7 @@ class CampaignCarChoice {
 
   std::map<std::pair<int, int>, CarRehearsal> cache_;  // (track, car)
   std::map<int, int> starsByCar_;
+  std::map<std::pair<int, std::vector<int>>, int> decided_;  // (track, owned cars) -> car
   double rehearsalWall_ = 0.0;
   int rehearsals_ = 0;
 };
