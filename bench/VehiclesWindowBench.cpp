@@ -4,68 +4,17 @@
 // scrolling under inertia. Reports CPU time and counters.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Resources.h"
+#include "MenuBenchScene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
-#include "game/catalog/LocalizedAssets.h"
-#include "game/catalog/VehicleAssets.h"
-#include "game/common/GlobalConstantsController.h"
-#include "game/common/GlobalVersionController.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/menus/VehiclesWindowItems.h"
-#include "game/profile/Player.h"
-#include "game/ui/WindowsManager.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-/// The start scene's part the garage needs: constants, version, texts, the car catalogue,
-/// a fresh profile and the window manager.
-class GarageScene {
- public:
-  GarageScene() {
-    engine::Resources::SetRoot(RIDGELINE_RESOURCES);
-    engine::Screen::SetSize(1920, 1080);
-    engine_ = std::make_unique<engine::Engine>();
-    engine::Renderer::Current();
-    engine::GameObject* globals = engine::GameObject::Create("Globals");
-    globals->AddComponent<game::GlobalConstantsController>();
-    globals->AddComponent<game::GlobalVersionController>();
-    game::GlobalConstantsController::Load();
-    game::GlobalVersionController::Load();
-    game::LocalizedAssets::Load();
-    game::VehicleAssets::Load();
-    game::Player::SetCurrent(&player_);
-    engine::GameObject* ui = engine::GameObject::Create("UI");
-    ui->AddComponent<game::WindowsManager>()->windowGroup = engine::GameObject::Create("Windows", &ui->transform());
-    Frame();
-    window = game::VehiclesWindow::instance();
-  }
-  ~GarageScene() {
-    game::VehiclesWindow::DestroyWindow();
-    Frame();
-    game::Player::SetCurrent(nullptr);
-    engine_.reset();
-    game::VehicleAssets::Unload();
-    game::LocalizedAssets::Unload();
-    game::GlobalConstantsController::ResetForTests();
-    engine::Screen::SetSize(1280, 720);
-  }
-  void Frame() { engine_->Frame(kFrame); }
-
-  game::VehiclesWindow* window = nullptr;
-
- private:
-  game::Player player_;
-  std::unique_ptr<engine::Engine> engine_;
-};
+using GarageScene = MenuBenchScene<game::VehiclesWindow>;
 
 void BM_VehiclesWindowOpen(benchmark::State& state) {
   GarageScene scene;
