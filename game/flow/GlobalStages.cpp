@@ -38,6 +38,7 @@
 #include "game/race/TrackController.h"
 #include "game/race/TrackLaunch.h"
 #include "game/race/TrackStrategy.h"
+#include "game/race/generated/GeneratedTrackStrategy.h"
 #include "game/results/PauseWindow.h"
 #include "game/results/TrackCheckpointWindow.h"
 #include "game/results/TrackTutorialWinWindow.h"
@@ -269,7 +270,10 @@ GlobalStageGeneratedTrack::GlobalStageGeneratedTrack()
 
 void GlobalStageGeneratedTrack::CreateTrack() {
   const TrackEntity* track = GlobalGameController::CurrentTrack();
-  if (track) logger.Info("Generated track stage ready: " + track->SceneName);
+  if (!track) return;
+  logger.Info("Generated track stage ready: " + track->SceneName);
+  if (!TrackController::Create(GeneratedTrackStrategy::Instance()))
+    logger.Error("No track controller in " + track->SceneName);
 }
 
 void GlobalStageGeneratedTrack::OnStageDeactivating() {

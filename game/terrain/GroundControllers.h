@@ -51,6 +51,8 @@ class BaseGroundController : public engine::Component {
   /// Destroys everything built so far (at the end of the frame) and forgets the chain,
   /// so the next piece's texture starts afresh.
   void DestroyMesh();
+  /// The next piece's texture starts afresh, as after DestroyMesh, while the meshes stay.
+  void ForgetPreviousPiece() { lastGroundParameters_.reset(); }
   /// Appends one curve per direct child of `group` that wants ground and has an edge collider.
   static void AppendCurves(std::vector<Curve>& lines, engine::Transform* group, CurveType type);
 
