@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Mesh.h"
 #include "game/common/CustomExtensions.h"
 #include "game/common/GameFlow.h"
 #include "game/common/GameLog.h"
@@ -324,6 +325,52 @@ void GeneratedTrackStrategy::ClearGround(engine::GameObject* group) {
 void GeneratedTrackStrategy::ForgetGroundChain() {
   if (groundController) groundController->ForgetPreviousPiece();
   if (grassController) grassController->ForgetPreviousPiece();
+}
+
+namespace {
+
+// Where a piece's ground and grass strips begin and end, from their built meshes.
+struct PieceEnds {
+  int strips = 0;
+  engine::Vector2 begin[2], end[2];
+};
+
+PieceEnds EndsOf(const engine::GameObject* group) {
+  PieceEnds ends;
+  if (!group) return ends;
+  for (const auto& child : group->transform().children()) {
+    if (child->IsDestroyed() || child->name() != "ground" || ends.strips == 2) continue;
+    const auto* renderer = child->GetComponent<engine::MeshRenderer>();
+    const engine::Mesh* mesh = renderer ? renderer->mesh() : nullptr;
+    if (!mesh || mesh->vertices().size() < 4) continue;
+    // Vertices come in (top, bottom) pairs from left to right, in world units.
+    const std::vector<engine::Vector3>& v = mesh->vertices();
+    const engine::Vector2 at = child->transform().position().XY();
+    ends.begin[ends.strips] = at + v.front().XY();
+    ends.end[ends.strips] = at + v[v.size() - 2].XY();
+    ++ends.strips;
+  }
+  return ends;
+}
+
+}  // namespace
+
+float GeneratedTrackStrategy::MaxSeamGap(int* seams) const {
+  std::vector<const engine::GameObject*> pieces;
+  if (startGround && EndsOf(startGround).strips > 0) pieces.push_back(startGround);
+  for (const GeneratedPath* path : showingTrackPaths)
+    for (const auto& [owner, group] : pathGrounds)
+      if (owner == path) pieces.push_back(group);
+  float worst = 0.f;
+  int measured = 0;
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    const PieceEnds a = EndsOf(pieces[i - 1]), b = EndsOf(pieces[i]);
+    for (int s = 0; s < std::min(a.strips, b.strips); ++s)
+      worst = std::max(worst, (a.end[s] - b.begin[s]).Magnitude());
+    ++measured;
+  }
+  if (seams) *seams = measured;
+  return worst;
 }
 
 // ---- attempts ----

@@ -75,6 +75,10 @@ class GeneratedTrackStrategy : public BaseTrackStrategy {
   engine::Vector2 StartGenerationPathPoint() const { return startGenerationPathPoint; }
   /// Regenerations since the track was built (restarts included), for the track bot.
   int RegenerationsCount() const { return regenerations; }
+  /// The widest gap or step, in world units, where one shown piece's built ground or grass
+  /// ends and the next one's begins (the start area included); 0 when all meet exactly.
+  /// `seams` receives how many joints were measured.
+  float MaxSeamGap(int* seams = nullptr) const;
   /// Templates still waiting for their deferred creation.
   size_t DeferredTemplatesCount() const { return deferred.size() - deferredNext; }
 
