@@ -1,5 +1,6 @@
 #include "game/bot/BotRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -16,6 +17,7 @@
 #include "game/hud/TrackHUDWindow.h"
 #include "game/profile/Player.h"
 #include "game/race/TrackController.h"
+#include "game/race/generated/GeneratedTrackStrategy.h"
 #include "game/race/hints/HintController.h"
 #include "game/race/hints/TutorialController.h"
 #include "game/vehicle/PlayerController.h"
@@ -29,6 +31,14 @@ namespace {
 [[maybe_unused]] const bool kBotFlags = [] {
   engine::CommandLine::AddFlag("bot", "", "the autopilot plays the track (--track ID) and prints its result as JSON");
   engine::CommandLine::AddFlag("bot-timeout", "S", "seconds of race before --bot gives up (default 300)");
+  engine::CommandLine::AddFlag("bot-distance", "M",
+                               "on the generated track (--track 9999), --bot stops once it has driven M metres");
+  engine::CommandLine::AddFlag("bot-respawns", "",
+                               "on the generated track, --bot respawns after a death and drives on until "
+                               "--bot-distance or --bot-timeout");
+  engine::CommandLine::AddFlag("bot-frame-stats", "",
+                               "--bot also prints each frame's CPU time figures (median, slowest, regeneration "
+                               "frames) and the memory after the first minute and at the end, as a second JSON line");
   engine::CommandLine::AddFlag("bot-flips", "back|forward|goals|goalN",
                                "--bot turns a flip on every flight long enough for one, or chases the track's flip "
                                "goals (goalN: only goal N, 1-3)");
@@ -47,10 +57,16 @@ std::string BotReport::Json() const {
   char line[512];
   std::snprintf(line, sizeof line,
                 "{\"track\":%d,\"vehicle\":%d,\"finished\":%s,\"raceTimeMs\":%d,\"deaths\":%d,\"respawns\":%d,"
-                "\"forwardFlips\":%d,\"backFlips\":%d,\"coins\":%d,\"goals\":[%s,%s,%s]}",
+                "\"forwardFlips\":%d,\"backFlips\":%d,\"coins\":%d,\"goals\":[%s,%s,%s]",
                 track, vehicle, Bool(finished), raceTimeMs, deaths, respawns, forwardFlips, backFlips, coins,
                 Bool(goals[0]), Bool(goals[1]), Bool(goals[2]));
-  return line;
+  std::string out = line;
+  if (generated) {
+    std::snprintf(line, sizeof line, ",\"distance\":%d,\"regenerations\":%d,\"seamGap\":%.4f", distance,
+                  regenerations, static_cast<double>(seamGap));
+    out += line;
+  }
+  return out + "}";
 }
 
 void BotRun::Install() {
@@ -72,6 +88,15 @@ void BotRun::Install() {
     else if (s > 0.0)
       run->timeoutSeconds = s;
   }
+  if (engine::CommandLine::Has("bot-distance")) {
+    long long metres = 0;
+    if (auto e = engine::CommandLine::GetInt("bot-distance", metres); e || metres < 1 || metres > 10'000'000)
+      engine::Log::Error("--bot-distance: expected a whole number of metres, 1 or more");
+    else
+      run->targetDistance = static_cast<int>(metres);
+  }
+  run->keepDriving = engine::CommandLine::Has("bot-respawns");
+  run->frameStats = engine::CommandLine::Has("bot-frame-stats");
   run->autopilot_ = go->AddComponent<TrackAutopilot>();
   if (engine::CommandLine::Has("bot-flips")) {
     const std::string flips = engine::CommandLine::Get("bot-flips");
@@ -134,8 +159,37 @@ void BotRun::Update() {
   ActAsPlayer();
   if (wallAtStart_ < 0.0 && TrackController::IsTrackStarted()) wallAtStart_ = WallSeconds();
   if (TrackController::IsTrackFinished()) return Finish(true);
+  if (TrackController::IsGeneratedTrack() && FollowGeneratedTrack()) return;
   raceSeconds_ += engine::Time::unscaledDeltaTime();
-  if (raceSeconds_ >= timeoutSeconds) Finish(false);
+  if (raceSeconds_ >= timeoutSeconds) {
+    engine::Log::Info("Bot: out of time after " + std::to_string(static_cast<int>(raceSeconds_)) + " s");
+    Finish(false);
+  }
+}
+
+bool BotRun::FollowGeneratedTrack() {
+  if (const PlayerController* car = TrackController::PlayerCar())
+    bestDistance_ = std::max(bestDistance_, car->VehicleMaxDistance());
+  // The seams are measured as each regeneration builds them.
+  bool regenerated = false;
+  if (const GeneratedTrackStrategy* strategy = GeneratedTrackStrategy::Instance();
+      strategy && strategy->RegenerationsCount() != regenerationsSeen_) {
+    regenerated = regenerationsSeen_ >= 0;
+    regenerationsSeen_ = strategy->RegenerationsCount();
+    seamGap_ = std::max(seamGap_, strategy->MaxSeamGap());
+  }
+  if (frameStats) stats_.Frame(raceSeconds_, regenerated);
+  if (targetDistance > 0 && bestDistance_ >= targetDistance) {
+    engine::Log::Info("Bot: " + std::to_string(bestDistance_) + " m driven");
+    Finish(true);
+    return true;
+  }
+  if (!keepDriving && TrackController::IsPlayerCrashed()) {
+    engine::Log::Info("Bot: the car died on the generated track");
+    Finish(false);
+    return true;
+  }
+  return false;
 }
 
 // A race the game gave up (no car, say) sends it to the lobby, where a bot has nothing to
@@ -175,7 +229,14 @@ void BotRun::Finish(bool finished) {
       r.goals[1] = data->secondGoal;
       r.goals[2] = data->thirdGoal;
     }
+  if (TrackController::IsGeneratedTrack()) {
+    r.generated = true;
+    r.distance = bestDistance_;
+    r.regenerations = GeneratedTrackStrategy::Instance() ? GeneratedTrackStrategy::Instance()->RegenerationsCount() : 0;
+    r.seamGap = seamGap_;
+  }
   std::printf("%s\n", r.Json().c_str());
+  if (frameStats) std::printf("%s\n", stats_.Json().c_str());
   std::fflush(stdout);
   if (auto* car = TrackController::PlayerCar()) {
     const engine::Vector3 p = car->transform().position();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/bot/BotFrameStats.h"
 
 namespace game {
 
@@ -27,8 +28,14 @@ struct BotReport {
   /// Coins the run added to the profile (pick-ups and rewards), not the track's count.
   int coins = 0;
   bool goals[3] = {false, false, false};
+  // The generated track adds its own figures.
+  bool generated = false;
+  int distance = 0;       ///< the run's best, in the HUD's metres
+  int regenerations = 0;  ///< paths exchanged ahead of the car, all attempts
+  float seamGap = 0.f;    ///< the widest step at a seam of the built ground, world units
 
-  /// {"track":ID,"vehicle":ID,"finished":bool,"raceTimeMs":N,...,"goals":[b,b,b]}
+  /// {"track":ID,"vehicle":ID,"finished":bool,"raceTimeMs":N,...,"goals":[b,b,b]}, then
+  /// on the generated track "distance", "regenerations" and "seamGap".
   std::string Json() const;
 };
 
@@ -39,6 +46,12 @@ class BotRun : public engine::Component {
 
   int vehicleId = 0;        ///< 0: the profile's own car
   double timeoutSeconds = 300.0;
+  /// Generated track: the run ends at this best distance (metres); 0 for none.
+  int targetDistance = 0;
+  /// Generated track: a death is answered with a respawn and the run drives on.
+  bool keepDriving = false;
+  /// Prints the frames' CPU times and the memory figures when the run ends.
+  bool frameStats = false;
 
   void Update() override;
 
@@ -46,6 +59,8 @@ class BotRun : public engine::Component {
   void Finish(bool finished);
   bool LeftTheRace();
   void ActAsPlayer();
+  /// Generated track: follows the distance and the seams; true when the run is over.
+  bool FollowGeneratedTrack();
 
   TrackAutopilot* autopilot_ = nullptr;
   bool vehicleApplied_ = false;
@@ -56,6 +71,10 @@ class BotRun : public engine::Component {
   long long earnedAtStart_ = -1;
   /// Wall-clock seconds when the race first started, for the speed figure.
   double wallAtStart_ = -1.0;
+  int bestDistance_ = 0;
+  float seamGap_ = 0.f;
+  int regenerationsSeen_ = -1;
+  BotFrameStats stats_;
 };
 
 }  // namespace game

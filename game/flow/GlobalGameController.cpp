@@ -11,6 +11,7 @@
 #include "game/flow/GlobalStageController.h"
 #include "game/flow/LoadingScenesController.h"
 #include "game/common/GlobalVersionController.h"
+#include "game/catalog/TrackAssets.h"
 #include "game/catalog/VehicleAssets.h"
 #include "game/menus/RateGameWindow.h"
 #include "game/menus/VehicleSuccessfulBought.h"
@@ -144,6 +145,8 @@ void GlobalGameController::LoadGeneratedTrack() {
 }
 
 void GlobalGameController::LoadTrack(int32_t trackId) {
+  // The endless track has a stage of its own, whoever asks for it by id.
+  if (TrackAssets::IsGeneratedTrack(trackId)) return LoadGeneratedTrack();
   if (!SetCurrentTrack(trackId)) return;
   if (GlobalStageController::GetCurrentStage() &&
       GlobalStageController::GetCurrentStage()->type() == EGlobalStageType::TRACK)

@@ -272,6 +272,9 @@ void GlobalStageGeneratedTrack::CreateTrack() {
   const TrackEntity* track = GlobalGameController::CurrentTrack();
   if (!track) return;
   logger.Info("Generated track stage ready: " + track->SceneName);
+  // The goal is brought up to date as the track's info window does before its Play, so a
+  // run started any other way (the command line) has its goal on the HUD too.
+  if (Player* player = GlobalGameController::Player()) player->CheckGenTrackGoals(true);
   if (!TrackController::Create(GeneratedTrackStrategy::Instance()))
     logger.Error("No track controller in " + track->SceneName);
 }

@@ -374,6 +374,7 @@ TEST_F(GeneratedTrackTest, TheCarDrivingOnKeepsTheRoadAheadAndTheBestDistanceIsS
   EXPECT_GE(gen->RegenerationsCount(), 2) << "the car never reached a trigger";
   const int best = Car()->VehicleMaxDistance();
   ASSERT_GT(best, 0);
+  EXPECT_EQ(player->Stats().genTrackMaxDistance, best) << "the best distance is kept while it grows";
   TrackController::PlayerDied();
   EXPECT_EQ(player->Stats().genTrackMaxDistance, best);
 }

@@ -1,6 +1,7 @@
 #include "game/race/generated/GeneratedTrackStrategy.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -102,6 +103,12 @@ void GeneratedTrackStrategy::CreateTrack() {
   FindSceneGroups();
   if (startGroundCollider) startGenerationPathPoint = GeneratedPath::CalcPathPoint(startGroundCollider, false);
   firstPath = true;
+  // The best distance is kept as it grows (saved with the profile's next save, and at
+  // once at a death), so a run that ends any other way keeps it too.
+  if (PlayerController* car = TrackController::PlayerCar())
+    car->onDistanceChanged.Add(this, std::function<void(int)>([](int distance) {
+      if (Player* player = Player::Current()) player->UpdateStatsGenTrackMaxDistance(distance, false);
+    }));
   if (IsTestingMode())
     CreateTrackTestMode();
   else
