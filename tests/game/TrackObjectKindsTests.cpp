@@ -19,9 +19,11 @@ namespace {
 
 const fs::path kTrackPrefabs = fs::path(RIDGELINE_SOURCE_DIR) / "content/resources/Prefabs/Track";
 
-// Templates of the folder that are no track object: the race's own object, and the
-// effect a vanishing piece plays.
-const std::set<std::string> kNotTrackObjects{"Prefabs/Track/TrackBase", "Prefabs/Track/DisappearFX"};
+// Templates of the folder that are no track object: the race's own object (of the
+// hand-made and the generated tracks), the generated track's trigger, and the effect a
+// vanishing piece plays.
+const std::set<std::string> kNotTrackObjects{"Prefabs/Track/TrackBase", "Prefabs/Track/GeneratedTrackBase",
+                                             "Prefabs/Track/TrackRegenTriger", "Prefabs/Track/DisappearFX"};
 
 // Every template of the folder by resource path, with the component types of its root.
 std::map<std::string, std::set<std::string>> TrackTemplates() {
