@@ -306,6 +306,7 @@ class Rehearsal {
     raceTime_ += options_.step;
     const engine::Vector3 p = car_->transform().position();
     PassCheckpoints(p);
+    PassSplits(p);
     MoveLifts(p);
     EnterPortals(p);
     // Far below every road: fallen off the world.
@@ -344,6 +345,15 @@ class Rehearsal {
     }
   }
 
+  void PassSplits(engine::Vector3 p) {
+    result_.splitTimesMs.resize(options_.splitsX.size(), -1);
+    for (size_t i = 0; i < options_.splitsX.size(); ++i) {
+      const bool beyond = p.x >= options_.splitsX[i];
+      if (beyond && !beyondSplit_[i]) result_.splitTimesMs[i] = static_cast<int>(std::lround(raceTime_ * 1000.0));
+      beyondSplit_[i] = beyond;
+    }
+  }
+
   void MoveLifts(engine::Vector3 p) {
     const float step = static_cast<float>(options_.step);
     for (LiftStandIn& lift : lifts_) {
@@ -375,6 +385,7 @@ class Rehearsal {
     result_.forwardFlips = bot_->ForwardFlips();
     result_.backFlips = bot_->BackFlips();
     result_.finalPosition = {p.x, p.y};
+    result_.splitTimesMs.resize(options_.splitsX.size(), -1);
     TrackState::ClearCurrent(&race_);
     engine::Destroy(root_);
   }
@@ -389,6 +400,7 @@ class Rehearsal {
   TerrainCurves made_;
   std::vector<Vector2> checkpoints_;
   std::vector<LiftStandIn> lifts_;
+  std::vector<bool> beyondSplit_ = std::vector<bool>(options_.splitsX.size(), false);
   std::vector<PortalStandIn> portals_;
   RehearsalRace race_;
   PlayerController* car_ = nullptr;

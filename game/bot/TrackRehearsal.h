@@ -26,6 +26,9 @@ struct RehearsalResult {
   /// Pieces of the scene the rehearsal could not stand in for (a lift without its top, a
   /// portal without its exit), by component: the run is not a proof for such a track.
   std::vector<std::string> unrehearsed;
+  /// For each of the options' `splitsX`, the race time when the car last went past it on
+  /// the way to the finish (after a respawn it passes again), or -1 when it never did.
+  std::vector<int> splitTimesMs;
 };
 
 struct RehearsalOptions {
@@ -33,6 +36,8 @@ struct RehearsalOptions {
   /// Race seconds before the run counts as not finished.
   double timeoutSeconds = 240.0;
   double step = 0.02;
+  /// Places along the road to time (a piece's entry, say): see RehearsalResult::splitTimesMs.
+  std::vector<float> splitsX;
 };
 
 class TrackRehearsal {

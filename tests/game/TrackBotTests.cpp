@@ -1,19 +1,23 @@
 // Every hand-made track can be driven to its finish by the autopilot with the default car
 // (or the car its source names), rehearsed on its compiled road; a rehearsal is
 // repeatable, stands in for both kinds of lift, and refuses an object it has no kind for.
-// One test per track, so ctest runs them side by side. The bot's result line reports the
-// coins the run added to the profile.
+// Every path of the generated track is driven the same way, laid on a small track of its
+// own. One test per track or path. The bot's result line reports the coins the run added
+// to the profile.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Random.h"
 #include "game/bot/BotRun.h"
 #include "game/bot/TrackRehearsal.h"
 #include "game/catalog/VehicleAssets.h"
@@ -160,6 +164,108 @@ TEST(TrackBotRepeat, TheSameRunTwice) {
   game::VehicleAssets::Unload();
   game::GlobalConstantsController::ResetForTests();
 }
+
+// ---- the generated track's paths ----
+
+const std::vector<game::content::CompiledPath>& GamePaths() {
+  static const std::vector<game::content::CompiledPath> paths = [] {
+    game::content::Diagnostics d;
+    auto content = game::content::ReadContent(kContent / "data", d);
+    auto out = game::content::CompilePathFolder(kContent / "paths", content, d);
+    EXPECT_TRUE(d.Empty()) << (d.Errors().empty() ? "" : d.Errors().front());
+    return out;
+  }();
+  return paths;
+}
+
+std::vector<std::string> PathNames() {
+  std::vector<std::string> names;
+  for (const auto& p : GamePaths()) names.push_back(p.info.Name());
+  return names;
+}
+
+// Long enough for the car to arrive at the path at its cruising pace, as it does from the
+// path before.
+constexpr float kPathLeadIn = 40.f;
+// The default car, then the first car of every other body type of the vehicle table.
+std::vector<int32_t> PathCars() {
+  std::vector<int32_t> cars{1};
+  std::set<game::EVehicleType> types{game::VehicleAssets::GetVehicleEntity(1)->Type};
+  for (const game::VehicleEntity* v : game::VehicleAssets::GetVehiclesEntityList())
+    if (types.insert(v->Type).second) cars.push_back(v->Id);
+  return cars;
+}
+
+// The deaths a run logs that are never fair: a cliff's trap met from the road.
+class RimDeaths {
+ public:
+  RimDeaths()
+      : id_(engine::Log::AddListener([this](engine::LogLevel, std::string_view line) {
+          if (line.find("Car died: cause=rim") != std::string_view::npos) lines.emplace_back(line);
+        })) {}
+  ~RimDeaths() { engine::Log::RemoveListener(id_); }
+  std::vector<std::string> lines;
+
+ private:
+  int id_;
+};
+
+class PathBot : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(engine::Resources::SetRoot(RIDGELINE_RESOURCES)) << "build the resources first";
+    game::GlobalConstantsController::SetConstants(game::ConstantsData::FromJson(
+        nlohmann::json::parse(engine::Resources::LoadText("Data/Constants"))));
+    game::VehicleAssets::Load();
+    engine::Log::SetMinLevel(engine::LogLevel::Debug);
+  }
+  void TearDown() override {
+    game::VehicleAssets::Unload();
+    game::GlobalConstantsController::ResetForTests();
+  }
+};
+
+// The default car drives the path in 5-15 s from its entry to its exit; the other cars
+// need not finish, but no car dies a death the road should not deal.
+TEST_P(PathBot, DrivenFromEntryToExit) {
+  const game::content::CompiledPath* path = nullptr;
+  for (const auto& p : GamePaths())
+    if (p.info.Name() == GetParam()) path = &p;
+  ASSERT_NE(path, nullptr);
+  const game::content::CompiledTrack track = game::content::PathAsTrack(path->source, kPathLeadIn, path->length);
+  const nlohmann::json scene = nlohmann::json::parse(track.scene.dump());
+  for (int32_t car : PathCars())
+    for (uint64_t seed : {1u, 2u}) {
+      RimDeaths rims;
+      game::RehearsalResult r;
+      {
+        engine::Engine engine;
+        engine::Random::Seed(seed);
+        game::RehearsalOptions options;
+        options.vehicleId = car;
+        options.timeoutSeconds = 60.0;
+        options.splitsX = {kPathLeadIn};
+        r = game::TrackRehearsal::Run(scene, options);
+      }
+      const int pathMs = r.finished && r.splitTimesMs[0] >= 0 ? r.raceTimeMs - r.splitTimesMs[0] : -1;
+      std::string skipped;
+      for (const auto& k : r.unrehearsed) skipped += " " + k;
+      std::printf("%s car %d seed %d: %s, path %.2f s, %d deaths%s%s\n", GetParam().c_str(), car,
+                  static_cast<int>(seed), r.finished ? "finished" : "not finished", pathMs / 1000.0, r.deaths,
+                  skipped.empty() ? "" : ", not rehearsed:", skipped.c_str());
+      EXPECT_TRUE(rims.lines.empty()) << GetParam() << " car " << car << " seed " << seed << ": " << rims.lines.front();
+      if (car != 1) continue;
+      EXPECT_TRUE(r.unrehearsed.empty()) << GetParam() << " has pieces a rehearsal cannot stand in for:" << skipped;
+      EXPECT_TRUE(r.finished) << GetParam() << " seed " << seed << " stopped at x = " << r.finalPosition.x
+                              << ", y = " << r.finalPosition.y << " after " << r.raceTimeMs << " ms";
+      EXPECT_GE(pathMs, 5000) << GetParam() << " seed " << seed;
+      EXPECT_LE(pathMs, 15000) << GetParam() << " seed " << seed;
+      RecordProperty("pathMs" + std::to_string(seed), pathMs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedPaths, PathBot, ::testing::ValuesIn(PathNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // ---- the result line ----
 

@@ -32,7 +32,7 @@ namespace {
 
 bool IsCompiledFile(const fs::path& relative) {
   const std::string name = relative.generic_string();
-  return IsCompiledTrackScene(relative) || std::any_of(CompiledOutputs().begin(), CompiledOutputs().end(),
+  return IsCompiledTrackScene(relative) || IsCompiledPathPrefab(relative) || std::any_of(CompiledOutputs().begin(), CompiledOutputs().end(),
                                                         [&](const CompiledOutput& o) { return name == o.file; });
 }
 
@@ -68,9 +68,9 @@ bool Mirror(const fs::path& from, const fs::path& out) {
       fs::create_directories(target, ec);
       continue;
     }
-    if (ShadowsCompiled(rel) || IsCompiledTrackScene(rel)) {
+    if (ShadowsCompiled(rel) || IsCompiledTrackScene(rel) || IsCompiledPathPrefab(rel)) {
       std::fprintf(stderr, "%s: this resource is compiled from content/%s; remove the file\n", it->path().c_str(),
-                   IsCompiledTrackScene(rel) ? "tracks" : "data");
+                   IsCompiledTrackScene(rel) ? "tracks" : IsCompiledPathPrefab(rel) ? "paths" : "data");
       ok = false;
       continue;
     }
@@ -188,6 +188,7 @@ int Build(const BuildOptions& options) {
   if (options.versionMajor.empty()) diagnostics.Error("version.xml", "the version text (major) is empty");
   ValidateContent(content, uses, ResourceIndex::FromFolder(options.output), diagnostics);
   std::vector<CompiledTrack> tracks = CompileTrackFolder(options.source / "tracks", content, diagnostics);
+  std::vector<CompiledPath> paths = CompilePathFolder(options.source / "paths", content, diagnostics);
   if (!diagnostics.Empty()) {
     diagnostics.Print();
     return 1;
@@ -197,6 +198,8 @@ int Build(const BuildOptions& options) {
     for (size_t i = 0; i < compiled.size(); ++i) WriteIfChanged(options.output / CompiledOutputs()[i].file, compiled[i]);
     const int scenes = WriteTrackScenes(tracks, options.output, ResourceIndex::FromFolder(options.output));
     std::printf("ridgeline-content: %zu track sources compiled, %d scenes written\n", tracks.size(), scenes);
+    const int templates = WritePathPrefabs(paths, options.output, ResourceIndex::FromFolder(options.output));
+    std::printf("ridgeline-content: %zu path sources compiled, %d templates written\n", paths.size(), templates);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ridgeline-content: %s\n", e.what());
     return 1;

@@ -114,7 +114,8 @@ class Parser {
       else
         Object(t, line, src);
     }
-    if (!src.idLine) d_.Error(file_, 1, "the track's id is missing (track ID)");
+    if (!src.idLine)
+      d_.Error(file_, 1, src.kind == ETrackSourceKind::PATH ? "the path's id is missing (path N)" : "the track's id is missing (track ID)");
     if (!src.themeLine) d_.Error(file_, 1, "the theme is missing (theme meadow|desert|snow|canyon)");
     if (!hasRoad || src.road.empty()) d_.Error(file_, line ? line : 1, "the road has no segments");
     if (d_.Errors().size() != before) return std::nullopt;
@@ -138,11 +139,20 @@ class Parser {
 
   void Header(const std::vector<std::string>& t, int line, TrackSource& src) {
     const std::string& k = t[0];
-    if (k == "track" && t.size() == 2) {
+    if ((k == "track" || k == "path") && t.size() == 2) {
       float id = 0;
-      if (!ParseNumber(t[1], id) || id < 1 || id != std::floor(id)) return Error(line, Cat("track: \"", t[1], "\" is not a track id"));
+      if (!ParseNumber(t[1], id) || id < 1 || id != std::floor(id)) return Error(line, Cat(k, ": \"", t[1], "\" is not a ", k, " id"));
+      if (src.idLine) return Error(line, Cat("a second id (the first is on line ", src.idLine, ")"));
       src.id = static_cast<int32_t>(id);
       src.idLine = line;
+      if (k == "path") src.kind = ETrackSourceKind::PATH;
+    } else if (k == "generated" && t.size() == 1) {
+      src.kind = ETrackSourceKind::GENERATED;
+    } else if (k == "difficulty" && t.size() == 2) {
+      if (t[1] != "easy" && t[1] != "medium" && t[1] != "hard")
+        return Error(line, Cat("difficulty: unknown difficulty \"", t[1], "\" (easy, medium, hard)"));
+      src.difficulty = t[1];
+      src.difficultyLine = line;
     } else if (k == "theme" && t.size() == 2) {
       if (!Themes().count(t[1])) return Error(line, Cat("theme: unknown theme \"", t[1], "\" (meadow, desert, snow, canyon)"));
       src.theme = Themes().at(t[1]);
@@ -151,11 +161,13 @@ class Parser {
       if (t[1] != "DRIVING" && t[1] != "ROTATION" && TrackHintValue(t[1]) < 1)
         return Error(line, Cat("start-hint: unknown hint \"", t[1], "\""));
       src.startHint = t[1];
+      src.startHintLine = line;
     } else if (k == "start" && t.size() == 2) {
       float x = 0;
       if (Number(t, 1, line, x)) src.startX = x;
+      src.startLine = line;
     } else {
-      Error(line, Cat("unknown line \"", k, "\" before the road (track, theme, start-hint, start, road)"));
+      Error(line, Cat("unknown line \"", k, "\" before the road (track, path, generated, theme, difficulty, start-hint, start, road)"));
     }
   }
 
@@ -343,8 +355,9 @@ std::optional<TrackSource> ParseTrack(const std::string& text, const std::string
 
 TrackGeometry BuildGeometry(const TrackSource& source) {
   TrackGeometry g;
-  // A flat lead-in left of x = 0 keeps ground in view behind the start.
-  g.profile.push_back({-TrackGeometry::kLeadIn, 0.f});
+  // A flat lead-in left of x = 0 keeps ground in view behind the start; a path joins the
+  // piece before it at x = 0.
+  if (source.kind != ETrackSourceKind::PATH) g.profile.push_back({-TrackGeometry::kLeadIn, 0.f});
   float x = 0.f, y = 0.f;
   g.profile.push_back({x, y});
   auto add = [&](float px, float py) {
@@ -427,10 +440,29 @@ struct Faults {
 
 // The source's header against its catalogue record.
 void CheckRecord(const TrackSource& src, const TrackRecordInfo& record, const Faults& err) {
+  if (src.kind == ETrackSourceKind::PATH)
+    return err(src.idLine, "a path (path N) is a piece of the generated track: its source belongs in content/paths");
   if (src.id != record.id) err(src.idLine, Cat("the source is for track ", src.id, ", the record is ", record.id));
+  if (record.generated && src.kind != ETrackSourceKind::GENERATED)
+    err(src.idLine, "the generated track's source says what it is: add the line \"generated\"");
+  if (!record.generated && src.kind == ETrackSourceKind::GENERATED)
+    err(src.idLine, "only the generated track's record (Pack 0) is generated");
   if (record.tutorial && record.pack == 1 && src.startHint.empty())
     err(src.idLine, "a track of the first tutorial pack needs a start hint (start-hint DRIVING|ROTATION)");
   if (!src.startHint.empty() && !record.tutorial) err(src.idLine, "only tutorial tracks show a start hint");
+  if (src.difficultyLine) err(src.difficultyLine, "only a path has a difficulty");
+}
+
+// A path meets any other at its ends, and the first path meets the start area's end: both
+// are flat there, so every seam is level and no jump or pit begins at one.
+constexpr float kSeamFlat = 10.f;
+
+void CheckFlatEnds(const TrackSource& src, bool entry, const char* what, const Faults& err) {
+  const RoadSegment &first = src.road.front(), &last = src.road.back();
+  if (entry && (first.kind != "flat" || first.length < kSeamFlat))
+    err(first.line, Cat(what, " begins with a flat of at least ", At(kSeamFlat), " units (a clean seam with any piece before it)"));
+  if (last.kind != "flat" || last.length < kSeamFlat)
+    err(last.line, Cat(what, " ends with a flat of at least ", At(kSeamFlat), " units (a clean seam with the path after it)"));
 }
 
 // The road within the world's bounds, and a start clear of pits with room to set off.
@@ -442,6 +474,7 @@ void CheckRoad(const TrackSource& src, const TrackGeometry& g, const Faults& err
       err(src.road.back().line, "the road leaves the ±21000 band in height");
       break;
     }
+  if (src.kind == ETrackSourceKind::PATH) return;  // the car arrives from the piece before
   if (g.PitAt(src.startX) || src.startX < -TrackGeometry::kLeadIn + 5.f)
     err(src.idLine, "the start must lie on the road, clear of pits");
   const bool gapTooSoon = std::any_of(g.pits.begin(), g.pits.end(), [&](const TerrainPit& p) {
@@ -486,10 +519,11 @@ class ObjectChecks {
   ObjectChecks(const TrackSource& src, const TrackGeometry& g, const Faults& err)
       : src_(src), g_(g), cover_(src, g), err_(err) {}
 
-  void Run() {
+  /// `needsFinish`: a hand-made track's; a path has none.
+  void Run(bool needsFinish) {
     for (const TrackObjectSource& o : src_.objects) Check(o);
     CheckCoinSpacing();
-    CheckFinish();
+    if (needsFinish) CheckFinish();
   }
 
   float finishX = 0.f;
@@ -599,6 +633,23 @@ class ObjectChecks {
   std::vector<std::pair<float, int>> coinsAt_;  // x of every coin, with its line
 };
 
+// A path is what the car meets between two seams: nothing that starts, ends or
+// interrupts a race (the generated track has no finish, checkpoints or hint cards).
+void CheckPathObjects(const TrackSource& src, const Faults& err) {
+  static const char* const kNone[] = {"finish", "checkpoint", "hint", "sign", "collectable"};
+  for (const TrackObjectSource& o : src.objects)
+    if (std::find(std::begin(kNone), std::end(kNone), o.kind) != std::end(kNone))
+      err(o.line, Cat("a path holds no ", o.kind, ": the generated track has none"));
+}
+
+void CheckPathHeader(const TrackSource& src, const PathInfo& info, const Faults& err) {
+  if (src.kind != ETrackSourceKind::PATH) return err(src.idLine, "a path's source begins with its id: path N");
+  if (src.id != info.id) err(src.idLine, Cat("the source is for path ", src.id, ", the file name says ", info.id));
+  if (!src.difficultyLine) err(src.idLine, "the difficulty is missing (difficulty easy|medium|hard)");
+  if (src.startLine) err(src.startLine, "a path has no start: the car arrives from the piece before it");
+  if (src.startHintLine) err(src.startHintLine, "a path shows no start hint");
+}
+
 }  // namespace
 
 std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRecordInfo& record, Diagnostics& d) {
@@ -607,8 +658,16 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
   const TrackGeometry g = BuildGeometry(src);
   CheckRecord(src, record, err);
   CheckRoad(src, g, err);
+  const bool generated = src.kind == ETrackSourceKind::GENERATED;
   ObjectChecks objects(src, g, err);
-  objects.Run();
+  if (generated) {
+    // The strategy resets and pauses the paths' objects only; the start area stays bare.
+    for (const TrackObjectSource& o : src.objects)
+      err(o.line, Cat("the generated track's start area holds no ", o.kind, ": its paths carry the objects"));
+    CheckFlatEnds(src, false, "the start area", err);
+  } else {
+    objects.Run(true);
+  }
   if (d.Errors().size() != before) return std::nullopt;
 
   CompiledTrack out;
@@ -616,7 +675,51 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
   out.startX = src.startX;
   out.finishX = objects.finishX;
   out.checkpoints = objects.checkpoints;
-  BuildTrackScene(src, g, out);
+  if (generated)
+    BuildGeneratedScene(src, g, out);
+  else
+    BuildTrackScene(src, g, out);
+  return out;
+}
+
+std::string PathInfo::Name() const { return Cat("GeneratedPath", id); }
+
+std::optional<CompiledPath> CompilePath(const TrackSource& src, const PathInfo& info, Diagnostics& d) {
+  const size_t before = d.Errors().size();
+  const Faults err{d, src.file};
+  CheckPathHeader(src, info, err);
+  const TrackGeometry g = BuildGeometry(src);
+  CheckRoad(src, g, err);
+  CheckFlatEnds(src, true, "a path", err);
+  CheckPathObjects(src, err);
+  ObjectChecks(src, g, err).Run(false);
+  if (d.Errors().size() != before) return std::nullopt;
+
+  CompiledPath out;
+  out.info = info;
+  out.source = src;
+  out.length = g.EndX();
+  out.rise = g.profile.back().y;
+  out.pits = static_cast<int>(g.pits.size());
+  BuildPathPrefab(src, g, out);
+  return out;
+}
+
+CompiledTrack PathAsTrack(const TrackSource& path, float leadIn, float finishAt) {
+  constexpr float kRunOut = 60.f;
+  TrackSource track = path;
+  track.kind = ETrackSourceKind::TRACK;
+  track.road.insert(track.road.begin(), RoadSegment{.kind = "flat", .length = leadIn});
+  track.road.push_back(RoadSegment{.kind = "flat", .length = kRunOut});
+  for (TrackObjectSource& o : track.objects) {
+    o.numbers[0] += leadIn;
+    if (o.kind == "portal") o.numbers[1] += leadIn;  // the exit's place
+  }
+  CompiledTrack out;
+  out.sceneName = Cat("GeneratedPath", path.id);
+  out.startX = track.startX;
+  out.finishX = leadIn + finishAt;
+  BuildTrackScene(track, BuildGeometry(track), out);
   return out;
 }
 

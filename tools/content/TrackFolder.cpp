@@ -26,10 +26,12 @@ std::vector<CompiledTrack> CompileTrackFolder(const fs::path& folder, const Cont
     if (it->is_regular_file() && it->path().extension() == ".track") sources[it->path().stem().string()] = it->path();
   const int firstTutorial = content.constants.valid ? content.constants.data.FirstTutorialTrackSetId : 1;
   const int lastTutorial = content.constants.valid ? content.constants.data.LastTutorialTrackSetId : 3;
+  const int generatedId = content.constants.valid ? content.constants.data.GeneratedTrackId : 0;
   std::set<std::string> used;
   for (const Row<TrackEntity>& row : content.tracks) {
     const TrackEntity& t = row.value;
-    if (t.Pack <= 0) continue;  // the generated track is made at run time
+    const bool generated = t.Id == generatedId && generatedId != 0;
+    if (t.Pack <= 0 && !generated) continue;  // the catalogue's checks name such a record
     auto it = sources.find(t.SceneName);
     if (it == sources.end()) {
       d.Error(row.place.file, row.LineOf("SceneName"),
@@ -45,7 +47,7 @@ std::vector<CompiledTrack> CompileTrackFolder(const fs::path& folder, const Cont
     const std::string name = it->second.generic_string();
     auto src = ParseTrack(text, name, d);
     if (!src) continue;
-    TrackRecordInfo info{t.Id, t.Pack, t.SceneName, t.Pack >= firstTutorial && t.Pack <= lastTutorial};
+    TrackRecordInfo info{t.Id, t.Pack, t.SceneName, t.Pack >= firstTutorial && t.Pack <= lastTutorial, generated};
     if (auto compiled = CompileTrack(*src, info, d)) out.push_back(std::move(*compiled));
   }
   for (const auto& [stem, path] : sources)

@@ -1,6 +1,8 @@
-// The scene a checked track source becomes: the camera, the race's object, the
+// What a checked source becomes: a track scene (the camera, the race's object, the
 // background, the terrain's curves, the markers, and one template instance per object
-// line, each placed on the road. Content tool only.
+// line, each placed on the road), the generated track's scene (the start area and what
+// the paths hang on), or a path's template (its curves and objects below its root). One
+// writer places the pieces for all three. Content tool only.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -84,111 +86,56 @@ class InstanceFields {
   ojson comps_ = ojson::array();
 };
 
-class SceneWriter {
- public:
-  SceneWriter(const TrackSource& src, const TrackGeometry& g, CompiledTrack& out) : src_(src), g_(g), out_(out) {}
+// The ground curves and pit lines of a road, as curve objects: the track scene's and a
+// path's alike.
+ojson GroundCurves(const TerrainLayout& layout) {
+  ojson grounds = ojson::array();
+  for (const auto& line : layout.grounds)
+    grounds.push_back({{"name", Cat("Ground ", grounds.size() + 1)},
+                       {"tag", "Ground"},
+                       {"components", ojson::array({{{"type", "EdgeCollider2D"},
+                                                     {"fields", {{"points", Line(line)},
+                                                                 {"oneSided", true},
+                                                                 {"material", {{"friction", 0.9}, {"bounciness", 0}}}}}}})}});
+  return grounds;
+}
 
-  void Run() {
-    Camera();
-    TrackRoot();
-    roots_.push_back({{"name", "Background"}, {"template", Use("Backgrounds/" + src_.theme)}});
-    Terrain();
-    Markers();
+ojson PitCurves(const TerrainLayout& layout) {
+  ojson pits = ojson::array();
+  for (const auto& line : layout.pits)
+    pits.push_back({{"name", Cat("Pit ", pits.size() + 1)},
+                    {"tag", "DeathGround"},
+                    {"components", ojson::array({{{"type", "EdgeCollider2D"},
+                                                  {"fields", {{"points", Line(line)}, {"isTrigger", true}}}}})}});
+  return pits;
+}
+
+// The object instances of a source's object lines, placed on its road: coins, bridges and
+// planks (which join the ground curves), and every other object. `objectsPath` is how a
+// reference reaches the objects' group from the file's root.
+class PieceWriter {
+ public:
+  PieceWriter(const TrackSource& src, const TrackGeometry& g, std::vector<std::string>& templates,
+              std::string objectsPath)
+      : src_(src), g_(g), templates_(templates), objectsPath_(std::move(objectsPath)) {}
+
+  /// Coins go to `coins` when set apart, else among the objects in source order.
+  void Run(bool coinsApart) {
+    coinsApart_ = coinsApart;
     for (const TrackObjectSource& o : src_.objects) Object(o);
-    // Bridges and free-standing road join the ground curves.
-    ojson& staticCurves = roots_[terrain_]["children"][1]["children"][0]["children"];
-    for (ojson& piece : statics_) staticCurves.push_back(std::move(piece));
-    roots_.push_back({{"name", "Objects"}, {"children", children_}});
-    out_.scene = {{"objects", roots_}};
   }
 
- private:
   std::string Use(const std::string& path) {
-    if (std::find(out_.templates.begin(), out_.templates.end(), path) == out_.templates.end())
-      out_.templates.push_back(path);
+    if (std::find(templates_.begin(), templates_.end(), path) == templates_.end()) templates_.push_back(path);
     return path;
   }
+
+  ojson objects = ojson::array();
+  ojson statics = ojson::array();
+  ojson coins = ojson::array();
+
+ private:
   std::string Named(const std::string& label) { return Cat(label, " ", ++counts_[label]); }
-
-  void Camera() {
-    const float sy = g_.SurfaceAt(src_.startX);
-    roots_.push_back(
-        {{"name", "Main Camera"},
-         {"tag", "MainCamera"},
-         {"transform", {{"position", ojson::array({Round3(src_.startX + 6.f), Round3(sy + 1.5f), -10})}}},
-         {"components",
-          ojson::array({{{"type", "Camera"}, {"fields", {{"orthographicSize", 7}, {"backgroundColor", SkyOf(src_.theme)}}}},
-                        {{"type", "TrackCameraController"},
-                         {"fields", {{"trackCamera", "Main Camera"}, {"offset", ojson::array({6, 1.5, 0})}}}}})}});
-  }
-
-  void TrackRoot() {
-    ojson track{{"name", "Track"}, {"template", Use("Prefabs/Track/TrackBase")}};
-    if (!src_.startHint.empty()) {
-      const int32_t hint = src_.startHint == "DRIVING"    ? 1
-                           : src_.startHint == "ROTATION" ? 2
-                                                          : TrackHintValue(src_.startHint);
-      track["components"] =
-          ojson::array({{{"type", "TutorialTrackStrategy"}, {"fields", {{"startTrackHintType", hint}}}}});
-    }
-    roots_.push_back(track);
-  }
-
-  // The house look of the themed scenes, as TerrainBuilder::CreateTerrain sets it.
-  void Terrain() {
-    const TerrainLayout layout = TerrainLayout::FromProfile(g_.profile, g_.pits);
-    ojson grounds = ojson::array(), pits = ojson::array();
-    for (const auto& line : layout.grounds)
-      grounds.push_back({{"name", Cat("Ground ", grounds.size() + 1)},
-                         {"tag", "Ground"},
-                         {"components", ojson::array({{{"type", "EdgeCollider2D"},
-                                                       {"fields", {{"points", Line(line)},
-                                                                   {"oneSided", true},
-                                                                   {"material", {{"friction", 0.9}, {"bounciness", 0}}}}}}})}});
-    for (const auto& line : layout.pits)
-      pits.push_back({{"name", Cat("Pit ", pits.size() + 1)},
-                      {"tag", "DeathGround"},
-                      {"components", ojson::array({{{"type", "EdgeCollider2D"},
-                                                    {"fields", {{"points", Line(line)}, {"isTrigger", true}}}}})}});
-    const std::string& th = src_.theme;
-    terrain_ = roots_.size();
-    roots_.push_back(
-        {{"name", "Terrain"},
-         {"components",
-          ojson::array(
-              {{{"type", "GroundController"},
-                {"fields",
-                 {{"LowEdgeOfGround", -30}, {"staticGrounds", "Terrain/Static Grounds"}, {"UVScaleX", 2.5},
-                  {"UVScaleY", 2.5}, {"shadowHeight", 2.2}, {"shadowTopAlpha", 1}, {"shadowBottomAlpha", 0},
-                  {"ground_material", "Terrain/" + th + "/Ground"}, {"deathMaterial", "Terrain/" + th + "/PitFloor"},
-                  {"shadowMaterial", "Terrain/Shadow"}}}},
-               {{"type", "GrassController"},
-                {"fields",
-                 {{"LowEdgeOfGround", -0.6}, {"staticGrounds", "Terrain/Static Grounds"}, {"UVScaleX", 100},
-                  {"UVScaleY", 0.96}, {"sortingOrder", 3}, {"capPixelsPerUnit", 63},
-                  {"capPivot", ojson::array({0, 0.94})}, {"horisontalOffset", -0.15},
-                  {"ground_material", "Terrain/" + th + "/Grass"}, {"cap", "Terrain/" + th + "/GrassCap"}}}}})},
-         {"children",
-          ojson::array({{{"name", "Static Grounds"}},
-                        {{"name", "Curves"},
-                         {"children", ojson::array({{{"name", "StaticCurves"}, {"children", grounds}},
-                                                    {{"name", "DeathGrounds"}, {"children", pits}}})}}})}});
-  }
-
-  // The start marker and the car's resting place, the starting light, the flag.
-  void Markers() {
-    const float start = src_.startX, light = src_.startX + 4.f;
-    const float finishX = out_.finishX;
-    roots_.push_back({{"name", "Start"},
-                      {"template", Use(TemplateOf("StartPlayerPositionObject"))},
-                      {"transform", Placed(start, g_.SurfaceAt(start) + kCarRest)}});
-    roots_.push_back({{"name", "StartingTrafficLight"},
-                      {"template", Use(TemplateOf("StartingTrafficLight"))},
-                      {"transform", Placed(light, g_.SurfaceAt(light))}});
-    roots_.push_back({{"name", "Finish"},
-                      {"template", Use(TemplateOf("EndTrackFlag"))},
-                      {"transform", Placed(finishX, g_.SurfaceAt(finishX))}});
-  }
 
   void Object(const TrackObjectSource& o) {
     if (o.kind == "finish") return;  // the root "Finish"
@@ -207,9 +154,8 @@ class SceneWriter {
     DrawbridgePose(o, x, y, obj, fields);
     if (o.options.count("speed")) fields.Main({{"rotationSpeed", Round3(o.Option("speed", 90.f))}});
     // Bridges and free-standing road join the ground curves; the rest are track objects.
-    (o.kind == "bridge" || o.kind == "plank" ? statics_ : children_).push_back(fields.WithOverrides(obj, o));
+    (o.kind == "bridge" || o.kind == "plank" ? statics : objects).push_back(fields.WithOverrides(obj, o));
   }
-
   // An arc is drawn over the straight line between the row's ends, so it follows a jump.
   void CoinRow(const TrackObjectSource& o, const TrackObjectKind& kind) {
     const float x0 = o.numbers[0], up = o.Option("up", DefaultUp(o.kind));
@@ -223,7 +169,7 @@ class SceneWriter {
       const float cx = x0 + spacing * static_cast<float>(i);
       const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.f;
       const float base = arc > 0.f ? y0 + (y1 - y0) * t + arc * 4.f * t * (1.f - t) : g_.SurfaceAt(cx);
-      children_.push_back(fields.WithOverrides(
+      (coinsApart_ ? coins : objects).push_back(fields.WithOverrides(
           {{"name", Named("Coin")}, {"template", Use(std::string(kind.templatePath))}, {"transform", Placed(cx, base + up)}},
           o));
     }
@@ -242,8 +188,8 @@ class SceneWriter {
     if (o.kind != "portal") return;
     const float exitX = o.numbers[1];
     const std::string exitName = Cat("PortalExit ", counts_["portal"]);
-    fields.Main({{"portalExit", "Objects/" + exitName}});
-    children_.push_back({{"name", exitName},
+    fields.Main({{"portalExit", objectsPath_ + exitName}});
+    objects.push_back({{"name", exitName},
                          {"template", Use(TemplateOf("TrackPortalExit"))},
                          {"transform", Placed(exitX, g_.SurfaceAt(exitX) + o.Option("exit-up", 1.f))}});
   }
@@ -283,18 +229,195 @@ class SceneWriter {
 
   const TrackSource& src_;
   const TrackGeometry& g_;
-  CompiledTrack& out_;
-  ojson roots_ = ojson::array();
-  ojson children_ = ojson::array();
-  ojson statics_ = ojson::array();
-  size_t terrain_ = 0;
+  std::vector<std::string>& templates_;
+  std::string objectsPath_;
+  bool coinsApart_ = false;
   std::map<std::string, int> counts_;
 };
+
+// The scenes: a hand-made track's, or the generated track's start area.
+class SceneWriter {
+ public:
+  SceneWriter(const TrackSource& src, const TrackGeometry& g, CompiledTrack& out)
+      : src_(src), g_(g), out_(out), pieces_(src, g, out.templates, "Objects/") {}
+
+  void Track() {
+    Camera();
+    TrackRoot();
+    Background();
+    Terrain();
+    Markers();
+    pieces_.Run(false);
+    // Bridges and free-standing road join the ground curves.
+    ojson& staticCurves = roots_[terrain_]["children"][1]["children"][0]["children"];
+    for (ojson& piece : pieces_.statics) staticCurves.push_back(std::move(piece));
+    roots_.push_back({{"name", "Objects"}, {"children", pieces_.objects}});
+    out_.scene = {{"objects", roots_}};
+  }
+
+  // The start area and what the strategy lays the paths out with: their parent at the
+  // origin and the two triggers it moves along them. No finish, no objects.
+  void Generated() {
+    Camera();
+    roots_.push_back(GeneratedTrackRoot());
+    Background();
+    Terrain();
+    Markers();
+    roots_.push_back({{"name", "GeneratedPaths"}, {"transform", Placed(0.f, 0.f)}});
+    roots_.push_back(RegenTrigger("RegenTriggerBegin", "RegenTriggerEnd", true));
+    roots_.push_back(RegenTrigger("RegenTriggerEnd", "RegenTriggerBegin", false));
+    out_.scene = {{"objects", roots_}};
+  }
+
+ private:
+  std::string Use(const std::string& path) { return pieces_.Use(path); }
+
+  void Camera() {
+    const float sy = g_.SurfaceAt(src_.startX);
+    roots_.push_back(
+        {{"name", "Main Camera"},
+         {"tag", "MainCamera"},
+         {"transform", {{"position", ojson::array({Round3(src_.startX + 6.f), Round3(sy + 1.5f), -10})}}},
+         {"components",
+          ojson::array({{{"type", "Camera"}, {"fields", {{"orthographicSize", 7}, {"backgroundColor", SkyOf(src_.theme)}}}},
+                        {{"type", "TrackCameraController"},
+                         {"fields", {{"trackCamera", "Main Camera"}, {"offset", ojson::array({6, 1.5, 0})}}}}})}});
+  }
+
+  void TrackRoot() {
+    ojson track{{"name", "Track"}, {"template", Use("Prefabs/Track/TrackBase")}};
+    if (!src_.startHint.empty()) {
+      const int32_t hint = src_.startHint == "DRIVING"    ? 1
+                           : src_.startHint == "ROTATION" ? 2
+                                                          : TrackHintValue(src_.startHint);
+      track["components"] =
+          ojson::array({{{"type", "TutorialTrackStrategy"}, {"fields", {{"startTrackHintType", hint}}}}});
+    }
+    roots_.push_back(track);
+  }
+
+  // The first path joins the end of the start area's last ground curve.
+  ojson GeneratedTrackRoot() {
+    const size_t lastGround = TerrainLayout::FromProfile(g_.profile, g_.pits).grounds.size();
+    return {{"name", "Track"},
+            {"template", Use("Prefabs/Track/GeneratedTrackBase")},
+            {"components",
+             ojson::array({{{"type", "GeneratedTrackStrategy"},
+                            {"fields",
+                             {{"startTheme", src_.theme},
+                              {"groundController", "Terrain"},
+                              {"grassController", "Terrain"},
+                              {"staticCurves", "Terrain/Curves/StaticCurves"},
+                              {"startGroundCollider", Cat("Terrain/Curves/StaticCurves/Ground ", lastGround)},
+                              {"generatedPathsLayer", "GeneratedPaths"},
+                              {"trackRegenTrigerBeginPart", "RegenTriggerBegin"},
+                              {"trackRegenTrigerEndPart", "RegenTriggerEnd"}}}}})}};
+  }
+
+  // At the origin: the strategy puts each at a path's exit.
+  ojson RegenTrigger(const char* name, const char* partner, bool main) {
+    return {{"name", name},
+            {"template", Use("Prefabs/Track/TrackRegenTriger")},
+            {"transform", Placed(0.f, 0.f)},
+            {"components", ojson::array({{{"type", "TrackRegenTriger"},
+                                          {"fields", {{"mainTrigger", main}, {"connectedTriger", partner}}}}})}};
+  }
+
+  void Background() { roots_.push_back({{"name", "Background"}, {"template", Use("Backgrounds/" + src_.theme)}}); }
+
+  // The house look of the themed scenes, as TerrainBuilder::CreateTerrain sets it.
+  void Terrain() {
+    const TerrainLayout layout = TerrainLayout::FromProfile(g_.profile, g_.pits);
+    const std::string& th = src_.theme;
+    terrain_ = roots_.size();
+    roots_.push_back(
+        {{"name", "Terrain"},
+         {"components",
+          ojson::array(
+              {{{"type", "GroundController"},
+                {"fields",
+                 {{"LowEdgeOfGround", -30}, {"staticGrounds", "Terrain/Static Grounds"}, {"UVScaleX", 2.5},
+                  {"UVScaleY", 2.5}, {"shadowHeight", 2.2}, {"shadowTopAlpha", 1}, {"shadowBottomAlpha", 0},
+                  {"ground_material", "Terrain/" + th + "/Ground"}, {"deathMaterial", "Terrain/" + th + "/PitFloor"},
+                  {"shadowMaterial", "Terrain/Shadow"}}}},
+               {{"type", "GrassController"},
+                {"fields",
+                 {{"LowEdgeOfGround", -0.6}, {"staticGrounds", "Terrain/Static Grounds"}, {"UVScaleX", 100},
+                  {"UVScaleY", 0.96}, {"sortingOrder", 3}, {"capPixelsPerUnit", 63},
+                  {"capPivot", ojson::array({0, 0.94})}, {"horisontalOffset", -0.15},
+                  {"ground_material", "Terrain/" + th + "/Grass"}, {"cap", "Terrain/" + th + "/GrassCap"}}}}})},
+         {"children",
+          ojson::array({{{"name", "Static Grounds"}},
+                        {{"name", "Curves"},
+                         {"children", ojson::array({{{"name", "StaticCurves"}, {"children", GroundCurves(layout)}},
+                                                    {{"name", "DeathGrounds"}, {"children", PitCurves(layout)}}})}}})}});
+  }
+
+  // The start marker and the car's resting place, the starting light, the flag (a
+  // hand-made track's).
+  void Markers() {
+    const float start = src_.startX, light = src_.startX + 4.f;
+    roots_.push_back({{"name", "Start"},
+                      {"template", Use(TemplateOf("StartPlayerPositionObject"))},
+                      {"transform", Placed(start, g_.SurfaceAt(start) + kCarRest)}});
+    roots_.push_back({{"name", "StartingTrafficLight"},
+                      {"template", Use(TemplateOf("StartingTrafficLight"))},
+                      {"transform", Placed(light, g_.SurfaceAt(light))}});
+    if (src_.kind != ETrackSourceKind::TRACK) return;
+    const float finishX = out_.finishX;
+    roots_.push_back({{"name", "Finish"},
+                      {"template", Use(TemplateOf("EndTrackFlag"))},
+                      {"transform", Placed(finishX, g_.SurfaceAt(finishX))}});
+  }
+
+  const TrackSource& src_;
+  const TrackGeometry& g_;
+  CompiledTrack& out_;
+  PieceWriter pieces_;
+  ojson roots_ = ojson::array();
+  size_t terrain_ = 0;
+};
+
+// A path's template: its root "GeneratedPath<N>" carries the GeneratedPath component whose
+// references reach the groups below it; the road runs from the root's origin.
+void WritePath(const TrackSource& src, const TrackGeometry& g, CompiledPath& out) {
+  PieceWriter pieces(src, g, out.templates, "Objects/");
+  pieces.Run(true);
+  const TerrainLayout layout = TerrainLayout::FromProfile(g.profile, g.pits);
+  ojson statics = GroundCurves(layout);
+  const size_t grounds = statics.size();
+  for (ojson& piece : pieces.statics) statics.push_back(std::move(piece));
+  out.prefab = {
+      {"name", out.info.Name()},
+      {"components",
+       ojson::array({{{"type", "GeneratedPath"},
+                      {"fields",
+                       {{"startGroundCollider", "StaticCurves/Ground 1"},
+                        {"endGroundCollider", Cat("StaticCurves/Ground ", grounds)},
+                        {"staticCurves", "StaticCurves"},
+                        {"deathGrounds", "DeathGrounds"},
+                        {"dynamicCurves", "Objects"},
+                        {"portalsGroup", "Objects"},
+                        {"softCurrencyObjects", "Coins"},
+                        {"theme", src.theme}}}}})},
+      {"children", ojson::array({{{"name", "StaticCurves"}, {"children", statics}},
+                                 {{"name", "DeathGrounds"}, {"children", PitCurves(layout)}},
+                                 {{"name", "Coins"}, {"children", pieces.coins}},
+                                 {{"name", "Objects"}, {"children", pieces.objects}}})}};
+}
 
 }  // namespace
 
 void BuildTrackScene(const TrackSource& source, const TrackGeometry& geometry, CompiledTrack& out) {
-  SceneWriter(source, geometry, out).Run();
+  SceneWriter(source, geometry, out).Track();
+}
+
+void BuildGeneratedScene(const TrackSource& source, const TrackGeometry& geometry, CompiledTrack& out) {
+  SceneWriter(source, geometry, out).Generated();
+}
+
+void BuildPathPrefab(const TrackSource& source, const TrackGeometry& geometry, CompiledPath& out) {
+  WritePath(source, geometry, out);
 }
 
 }  // namespace game::content
