@@ -13,7 +13,7 @@ fi
 binary=$1
 seed=${2:-3}
 min_regens=${3:-20}
-metres=${4:-150}
+metres=${4:-180}
 [ -x "$binary" ] || { echo "game binary not found: $binary" >&2; exit 1; }
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 
