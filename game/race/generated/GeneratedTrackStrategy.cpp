@@ -178,28 +178,22 @@ void GeneratedTrackStrategy::CreateTrackTestMode() {
 void GeneratedTrackStrategy::PrepareTrack() {
   for (TrackRegenTriger* t : {trackRegenTrigerBeginPart, trackRegenTrigerEndPart})
     if (t) t->SetTrigerActive(true);
-  if (IsTestingMode()) {
-    ForgetGroundChain();
-    startGround = GroundGroupOf(nullptr);
-    ClearGround(startGround);
-    BuildGround(startGround, staticCurves, nullptr, startTheme);
-    for (GeneratedPath* path : trackPathsTesting) {
-      ResetTrackPathObjects(path);
-      ResetTrackPathGround(path);
-    }
-    return;
-  }
+  if (IsTestingMode()) return RebuildFromStart(trackPathsTesting);
   const int amount = GlobalConstantsController::Constants().GenerationTrackPathAmount;
   const int shown = std::min(static_cast<int>(trackPaths.size()), amount);
   for (int i = 0; i < shown; ++i) ShowTrackPath(GetNextTrackPathId());
   MoveTrackTriggers();
-  // Every piece of ground is built again, the start area's first: one texture chain.
   for (const auto& [path, group] : pathGrounds) ClearGround(group);
+  RebuildFromStart(showingTrackPaths);
+}
+
+// Every piece of ground is built again, the start area's first: one texture chain.
+void GeneratedTrackStrategy::RebuildFromStart(const std::vector<GeneratedPath*>& paths) {
   ForgetGroundChain();
   startGround = GroundGroupOf(nullptr);
   ClearGround(startGround);
   BuildGround(startGround, staticCurves, nullptr, startTheme);
-  for (GeneratedPath* path : showingTrackPaths) {
+  for (GeneratedPath* path : paths) {
     ResetTrackPathObjects(path);
     ResetTrackPathGround(path);
   }

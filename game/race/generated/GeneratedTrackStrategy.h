@@ -92,6 +92,8 @@ class GeneratedTrackStrategy : public BaseTrackStrategy {
                    const std::string& theme);
   void ClearGround(engine::GameObject* group);
   void ForgetGroundChain();
+  /// The start area's ground afresh, then each path's objects and ground in order.
+  void RebuildFromStart(const std::vector<GeneratedPath*>& paths);
 
   std::vector<GeneratedPath*> trackPaths;
   std::vector<GeneratedPath*> showingTrackPaths;
