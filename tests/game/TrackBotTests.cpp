@@ -6,6 +6,8 @@
 // to the profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -43,9 +45,15 @@ const std::vector<game::content::CompiledTrack>& Tracks() {
   return tracks;
 }
 
+// The tracks with a finish: the endless track has none (its paths are driven below, and
+// the race on it by the test bot.generated).
 std::vector<std::string> TrackNames() {
   std::vector<std::string> names;
-  for (const auto& t : Tracks()) names.push_back(t.sceneName);
+  for (const auto& t : Tracks()) {
+    const auto& roots = t.scene["objects"];
+    if (std::any_of(roots.begin(), roots.end(), [](const auto& o) { return o.value("name", "") == "Finish"; }))
+      names.push_back(t.sceneName);
+  }
   return names;
 }
 
