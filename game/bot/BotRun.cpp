@@ -37,7 +37,7 @@ namespace {
                                "on the generated track, --bot respawns after a death and drives on until "
                                "--bot-distance or --bot-timeout");
   engine::CommandLine::AddFlag("bot-frame-stats", "",
-                               "--bot also prints each frame's CPU time figures (median, slowest, regeneration "
+                               "--bot also prints each frame's CPU time figures (median, slowest, the generated track's regeneration "
                                "frames) and the memory after the first minute and at the end, as a second JSON line");
   engine::CommandLine::AddFlag("bot-flips", "back|forward|goals|goalN",
                                "--bot turns a flip on every flight long enough for one, or chases the track's flip "
@@ -158,6 +158,8 @@ void BotRun::Update() {
     autopilot_->Drive(TrackController::PlayerCar());
   ActAsPlayer();
   if (wallAtStart_ < 0.0 && TrackController::IsTrackStarted()) wallAtStart_ = WallSeconds();
+  const bool regenerated = TrackController::IsGeneratedTrack() && NoteRegeneration();
+  if (frameStats) stats_.Frame(raceSeconds_, regenerated);
   if (TrackController::IsTrackFinished()) return Finish(true);
   if (TrackController::IsGeneratedTrack() && FollowGeneratedTrack()) return;
   raceSeconds_ += engine::Time::unscaledDeltaTime();
@@ -167,18 +169,19 @@ void BotRun::Update() {
   }
 }
 
+// The seams are measured as each regeneration builds them.
+bool BotRun::NoteRegeneration() {
+  const GeneratedTrackStrategy* strategy = GeneratedTrackStrategy::Instance();
+  if (!strategy || strategy->RegenerationsCount() == regenerationsSeen_) return false;
+  const bool regenerated = regenerationsSeen_ >= 0;
+  regenerationsSeen_ = strategy->RegenerationsCount();
+  seamGap_ = std::max(seamGap_, strategy->MaxSeamGap());
+  return regenerated;
+}
+
 bool BotRun::FollowGeneratedTrack() {
   if (const PlayerController* car = TrackController::PlayerCar())
     bestDistance_ = std::max(bestDistance_, car->VehicleMaxDistance());
-  // The seams are measured as each regeneration builds them.
-  bool regenerated = false;
-  if (const GeneratedTrackStrategy* strategy = GeneratedTrackStrategy::Instance();
-      strategy && strategy->RegenerationsCount() != regenerationsSeen_) {
-    regenerated = regenerationsSeen_ >= 0;
-    regenerationsSeen_ = strategy->RegenerationsCount();
-    seamGap_ = std::max(seamGap_, strategy->MaxSeamGap());
-  }
-  if (frameStats) stats_.Frame(raceSeconds_, regenerated);
   if (targetDistance > 0 && bestDistance_ >= targetDistance) {
     engine::Log::Info("Bot: " + std::to_string(bestDistance_) + " m driven");
     Finish(true);

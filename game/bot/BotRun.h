@@ -61,6 +61,8 @@ class BotRun : public engine::Component {
   void ActAsPlayer();
   /// Generated track: follows the distance and the seams; true when the run is over.
   bool FollowGeneratedTrack();
+  /// Generated track: true in the frame a regeneration happened (its seams measured).
+  bool NoteRegeneration();
 
   TrackAutopilot* autopilot_ = nullptr;
   bool vehicleApplied_ = false;
