@@ -47,6 +47,12 @@ void TerrainTheme::Apply(GroundController* ground, GrassController* grass) const
   }
 }
 
+engine::Color TerrainTheme::SkyColor() const {
+  engine::Color c;
+  engine::Color::FromHex(name == "Desert" ? "#FFCF8B" : name == "Snow" ? "#A9C7E8" : "#8ED1FC", c);
+  return c;
+}
+
 engine::GameObject* TerrainTheme::CreateBackground(engine::Transform* parent) const {
   const engine::Template* background = engine::Resources::LoadTemplate(Background());
   if (!background) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -31,6 +33,8 @@ struct TerrainTheme {
   std::string GrassCap() const { return "Terrain/" + name + "/GrassCap"; }
   std::string Background() const { return "Backgrounds/" + name; }
   static std::string ShadowMaterial() { return "Terrain/Shadow"; }
+  /// The camera's clear colour behind this theme's sky.
+  engine::Color SkyColor() const;
 
   /// Points both controllers at this theme's materials and cap.
   void Apply(GroundController* ground, GrassController* grass) const;

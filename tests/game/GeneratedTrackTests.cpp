@@ -13,7 +13,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Sprite.h"
+#include "game/terrain/TerrainTheme.h"
 #include "game/common/GlobalVersionController.h"
 #include "game/race/generated/GeneratedPath.h"
 #include "game/race/generated/GeneratedTrackStrategy.h"
@@ -39,6 +42,7 @@ struct PathSpec {
   int coins = 2;
   bool pit = false;
   std::string name;  ///< the template's name when not "GeneratedPath<id>"
+  std::string theme;
 };
 
 json Edge(const std::vector<std::pair<float, float>>& points, const char* tag, bool trigger) {
@@ -80,7 +84,8 @@ json PathTemplate(const PathSpec& s) {
                                          {"deathGrounds", "DeathGrounds"},
                                          {"dynamicCurves", "Objects"},
                                          {"portalsGroup", "Objects"},
-                                         {"softCurrencyObjects", "Coins"}}}}})},
+                                         {"softCurrencyObjects", "Coins"},
+                                         {"theme", s.theme}}}}})},
           {"children", json::array({{{"name", "StaticCurves"}, {"children", grounds}},
                                     {{"name", "DeathGrounds"}, {"children", pits}},
                                     {{"name", "Coins"}, {"children", coins}},
@@ -136,7 +141,7 @@ class GeneratedTrackTest : public race_test::RaceTest {
   static std::vector<PathSpec> Paths(int n, float rise = 0.f, bool pits = true) {
     std::vector<PathSpec> specs;
     for (int i = 1; i <= n; ++i)
-      specs.push_back({i, 50.f + 5.f * static_cast<float>(i), (i % 2 ? rise : -0.5f * rise), 2, pits && i % 3 == 0, {}});
+      specs.push_back({i, 50.f + 5.f * static_cast<float>(i), (i % 2 ? rise : -0.5f * rise), 2, pits && i % 3 == 0, {}, {}});
     return specs;
   }
 
@@ -381,7 +386,8 @@ TEST_F(GeneratedTrackTest, TheCarDrivingOnKeepsTheRoadAheadAndTheBestDistanceIsS
 
 TEST_F(GeneratedTrackTest, TestingModeShowsTheTestingSetEndToEndAndNeverRegenerates) {
   WritePaths(Paths(5));
-  WritePaths({{901, 40.f, 2.f, 1, false, {}}, {902, 45.f, -1.f, 1, true, {}}, {903, 50.f, 0.f, 1, false, {}}}, "Testing");
+  WritePaths({{901, 40.f, 2.f, 1, false, {}, {}}, {902, 45.f, -1.f, 1, true, {}, {}}, {903, 50.f, 0.f, 1, false, {}, {}}},
+             "Testing");
   game::GlobalGameController::IsTestingTrackGenerator = true;
   globals_->AddComponent<game::GlobalVersionController>();
   game::Version debug;
@@ -397,6 +403,52 @@ TEST_F(GeneratedTrackTest, TestingModeShowsTheTestingSetEndToEndAndNeverRegenera
     EXPECT_NEAR((GeneratedPath::CalcPathPoint(p->startGroundCollider, true) - previous).Magnitude(), 0.f, 1e-4f);
     previous = p->GetEndTrackPathPoint();
   }
+}
+
+TEST_F(GeneratedTrackTest, TheGroundAndTheSkyFollowEachPathsTheme) {
+  const char* themes[] = {"Snow", "Desert", "Meadow", "Snow", "Desert", "Meadow"};
+  std::vector<PathSpec> specs = Paths(6);
+  for (size_t i = 0; i < specs.size(); ++i) specs[i].theme = themes[i];
+  WritePaths(specs);
+  engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+  auto* camera = cam->AddComponent<engine::Camera>();
+  game::TerrainTheme meadow;
+  ASSERT_TRUE(game::TerrainTheme::Find("Meadow", meadow));
+  engine::GameObject* background = meadow.CreateBackground();
+  ASSERT_NE(background, nullptr);
+  background->SetName("Background");
+  BuildScene();
+  gen->startTheme = "Meadow";
+  Create();
+  // Each piece's ground is drawn in its path's theme.
+  for (const GeneratedPath* p : gen->ShowingTrackPaths()) {
+    const engine::Vector2 mid = (p->GetStartTrackPathPoint() + p->GetEndTrackPathPoint()) * 0.5f;
+    EXPECT_EQ(gen->ThemeAt(mid.x), p->theme);
+  }
+  EXPECT_EQ(gen->ThemeAt(gen->StartGenerationPathPoint().x - 5.f), "Meadow") << "the start area";
+  // The view moves onto a path of another theme: the meadow sky fades out, that one in.
+  const GeneratedPath* other = nullptr;
+  for (const GeneratedPath* p : gen->ShowingTrackPaths())
+    if (!other && p->theme != "Meadow") other = p;
+  ASSERT_NE(other, nullptr);
+  cam->transform().SetPosition({other->GetStartTrackPathPoint().x + 1.f, 0.f, -10.f});
+  Seconds(0.3);
+  EXPECT_TRUE(gen->Backdrop().IsFading());
+  const auto sprites = background->GetComponentsInChildren<engine::SpriteRenderer>(true);
+  ASSERT_FALSE(sprites.empty());
+  EXPECT_LT(sprites.front()->color.a, 0.9f) << "the meadow sky is fading out";
+  Seconds(1.2);
+  EXPECT_FALSE(gen->Backdrop().IsFading());
+  EXPECT_EQ(gen->Backdrop().Theme(), other->theme);
+  EXPECT_FALSE(background->activeSelf()) << "the meadow sky is hidden once the new one is up";
+  game::TerrainTheme shown;
+  game::TerrainTheme::Find(other->theme, shown);
+  EXPECT_EQ(camera->backgroundColor, shown.SkyColor());
+  // A restart puts the car back in the start area: its sky at once.
+  TrackController::RestartTrack();
+  EXPECT_TRUE(background->activeSelf());
+  EXPECT_EQ(gen->Backdrop().Theme(), "Meadow");
+  EXPECT_FLOAT_EQ(sprites.front()->color.a, 1.f);
 }
 
 }  // namespace

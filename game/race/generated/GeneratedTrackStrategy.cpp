@@ -8,9 +8,11 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "game/common/CustomExtensions.h"
 #include "game/common/GameFlow.h"
@@ -109,10 +111,31 @@ void GeneratedTrackStrategy::CreateTrack() {
     car->onDistanceChanged.Add(this, std::function<void(int)>([](int distance) {
       if (Player* player = Player::Current()) player->UpdateStatsGenTrackMaxDistance(distance, false);
     }));
+  if (engine::GameObject* main = gameObject()->scene() ? gameObject()->scene()->Find("Main Camera") : nullptr)
+    camera = main->GetComponent<engine::Camera>();
+  engine::GameObject* background = gameObject()->scene() ? gameObject()->scene()->Find("Background") : nullptr;
+  backdrop.Setup(background, startTheme, camera);
   if (IsTestingMode())
     CreateTrackTestMode();
   else
     CreateTrackPlayMode();
+}
+
+// The sky follows the ground in the middle of the view.
+void GeneratedTrackStrategy::Update() {
+  if (!camera) return;
+  backdrop.Show(ThemeAt(camera->transform().position().x), false);
+  backdrop.Tick(engine::Time::deltaTime());
+}
+
+const std::string& GeneratedTrackStrategy::ThemeAt(float x) const {
+  const std::vector<GeneratedPath*>& paths = trackPathsTesting.empty() ? showingTrackPaths : trackPathsTesting;
+  for (const GeneratedPath* path : paths)
+    if (x >= path->GetStartTrackPathPoint().x && x < path->GetEndTrackPathPoint().x && !path->theme.empty())
+      return path->theme;
+  if (!paths.empty() && x >= paths.back()->GetEndTrackPathPoint().x && !paths.back()->theme.empty())
+    return paths.back()->theme;
+  return startTheme;
 }
 
 GeneratedPath* GeneratedTrackStrategy::CreatePath(const engine::Template& prefab) {
@@ -178,6 +201,7 @@ void GeneratedTrackStrategy::CreateTrackTestMode() {
 void GeneratedTrackStrategy::PrepareTrack() {
   for (TrackRegenTriger* t : {trackRegenTrigerBeginPart, trackRegenTrigerEndPart})
     if (t) t->SetTrigerActive(true);
+  backdrop.Show(startTheme, true);  // the attempt starts in the start area
   if (IsTestingMode()) return RebuildFromStart(trackPathsTesting);
   const int amount = GlobalConstantsController::Constants().GenerationTrackPathAmount;
   const int shown = std::min(static_cast<int>(trackPaths.size()), amount);

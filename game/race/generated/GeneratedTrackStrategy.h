@@ -12,8 +12,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "game/race/BaseTrackStrategy.h"
+#include "game/race/generated/GeneratedTrackBackdrop.h"
 
 namespace engine {
+class Camera;
 class EdgeCollider2D;
 class Template;
 }  // namespace engine
@@ -47,6 +49,7 @@ class GeneratedTrackStrategy : public BaseTrackStrategy {
 
   void OnAwake() override;
   void OnDestroyObject() override;
+  void Update() override;
   void CreateTrack() override;
   void RestartTrack() override;
   void BeforeMoveToLobby() override;
@@ -79,6 +82,9 @@ class GeneratedTrackStrategy : public BaseTrackStrategy {
   /// ends and the next one's begins (the start area included); 0 when all meet exactly.
   /// `seams` receives how many joints were measured.
   float MaxSeamGap(int* seams = nullptr) const;
+  /// The theme of the ground at world x (the start area's before the first path).
+  const std::string& ThemeAt(float x) const;
+  const GeneratedTrackBackdrop& Backdrop() const { return backdrop; }
   /// Templates still waiting for their deferred creation.
   size_t DeferredTemplatesCount() const { return deferred.size() - deferredNext; }
 
@@ -108,6 +114,8 @@ class GeneratedTrackStrategy : public BaseTrackStrategy {
   engine::RoutineHandle creation;
   engine::GameObject* startGround = nullptr;
   std::vector<std::pair<const GeneratedPath*, engine::GameObject*>> pathGrounds;
+  GeneratedTrackBackdrop backdrop;
+  engine::Camera* camera = nullptr;
 };
 
 }  // namespace game
