@@ -642,6 +642,14 @@ TEST(ContentToolTest, ABuildWritesEveryTableAndTheVersion) {
   auto vehicles = nlohmann::json::parse(dump.out);
   ASSERT_EQ(vehicles.size(), 22u);
   EXPECT_EQ(vehicles[18]["Unlock\u0421ondition"], "COMPLETE_TUTORIAL_LEVELSET");
+  // The generated track's scene and its paths' templates beside the hand-made scenes.
+  EXPECT_TRUE(fs::exists(out / "Scenes/Track_9999.scene"));
+  EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath1.prefab"));
+  EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Testing/GeneratedPath901.prefab"));
+  ToolRun paths = RunTool("paths \"" + (dir.path() / "content").string() + "\"", dir.path());
+  EXPECT_EQ(paths.rc, 0) << paths.err;
+  EXPECT_NE(paths.out.find("Paths/GeneratedPath1: Meadow, easy, road "), std::string::npos) << paths.out;
+  EXPECT_NE(paths.out.find("one cycle of Paths rises "), std::string::npos) << paths.out;
 
   // A fault stops the build, names its place and leaves the previous tables in place.
   const std::string before = ReadAll(out / "Data/TracksData.bytes");
@@ -649,10 +657,19 @@ TEST(ContentToolTest, ABuildWritesEveryTableAndTheVersion) {
   std::string text = ReadAll(tracks);
   text.replace(text.find("{\"Id\": 102,"), 11, "{\"Id\": 101,");
   WriteAll(tracks, text);
+  // A path template's name the game could not read its id from.
+  const fs::path misnamed = dir.path() / "content/paths/Paths/GeneratedPath_3.path";
+  fs::rename(dir.path() / "content/paths/Paths/GeneratedPath3.path", misnamed);
   ToolRun broken = RunTool("build \"" + (dir.path() / "content").string() + "\" \"" + out.string() + "\"", dir.path());
   EXPECT_EQ(broken.rc, 1);
   EXPECT_NE(broken.err.find(tracks.string() + ":3: the track id 101 appears twice"), std::string::npos) << broken.err;
+  EXPECT_NE(broken.err.find(misnamed.string() + ":1: a path's file is named for its template"), std::string::npos)
+      << broken.err;
   EXPECT_EQ(ReadAll(out / "Data/TracksData.bytes"), before);
+  EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath3.prefab"));
+  ToolRun brokenPaths = RunTool("paths \"" + (dir.path() / "content").string() + "\"", dir.path());
+  EXPECT_EQ(brokenPaths.rc, 1);
+  EXPECT_NE(brokenPaths.err.find(misnamed.string() + ":1: a path's file is named"), std::string::npos) << brokenPaths.err;
 }
 
 TEST(ContentToolTest, TheCheckRefusesAResourceFolderWhoseConstantsTheGameCannotRead) {
