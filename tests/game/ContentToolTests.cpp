@@ -646,10 +646,15 @@ TEST(ContentToolTest, ABuildWritesEveryTableAndTheVersion) {
   EXPECT_TRUE(fs::exists(out / "Scenes/Track_9999.scene"));
   EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath1.prefab"));
   EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Testing/GeneratedPath901.prefab"));
-  ToolRun paths = RunTool("paths \"" + (dir.path() / "content").string() + "\"", dir.path());
+  ToolRun paths = RunTool("paths \"" + (dir.path() / "content").string() + "\" --tracks \"" +
+                              (dir.path() / "alone").string() + "\"",
+                          dir.path());
   EXPECT_EQ(paths.rc, 0) << paths.err;
   EXPECT_NE(paths.out.find("Paths/GeneratedPath1: Meadow, easy, road "), std::string::npos) << paths.out;
   EXPECT_NE(paths.out.find("one cycle of Paths rises "), std::string::npos) << paths.out;
+  // A path alone on a small track: a track scene with its finish.
+  const auto alone = nlohmann::json::parse(ReadAll(dir.path() / "alone/GeneratedPath901.scene"));
+  EXPECT_EQ(alone["objects"][6]["name"], "Finish");
 
   // A fault stops the build, names its place and leaves the previous tables in place.
   const std::string before = ReadAll(out / "Data/TracksData.bytes");
