@@ -677,6 +677,29 @@ TEST(ContentToolTest, ABuildWritesEveryTableAndTheVersion) {
   EXPECT_NE(brokenPaths.err.find(misnamed.string() + ":1: a path's file is named"), std::string::npos) << brokenPaths.err;
 }
 
+// What the build compiles may not also be hand-made in the resources: such a file is
+// named with the source folder it comes from, and the build stops.
+TEST(ContentToolTest, AHandMadeCopyOfACompiledSceneOrPathIsRefused) {
+  const struct {
+    std::string file;
+    const char* from;
+  } cases[] = {{"Scenes/Track_9999.scene", "content/tracks"},
+               {"Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath1.prefab", "content/paths"},
+               {"Prefabs/Track/GeneratedTrackPaths/Testing/GeneratedPath901.prefab", "content/paths"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "content/resources" / c.file;
+    fs::create_directories(file.parent_path());
+    WriteAll(file, "{}");
+    ToolRun run = RunTool("build \"" + (dir.path() / "content").string() + "\" \"" + (dir.path() / "out").string() + "\"",
+                          dir.path());
+    EXPECT_EQ(run.rc, 1) << c.file;
+    EXPECT_NE(run.err.find(file.string() + ": this resource is compiled from " + c.from + "; remove the file"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
 TEST(ContentToolTest, TheCheckRefusesAResourceFolderWhoseConstantsTheGameCannotRead) {
   struct Case {
     const char* what;

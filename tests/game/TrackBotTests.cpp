@@ -45,7 +45,8 @@ const std::vector<game::content::CompiledTrack>& Tracks() {
 
 std::vector<std::string> TrackNames() {
   std::vector<std::string> names;
-  for (const auto& t : Tracks()) names.push_back(t.sceneName);
+  for (const auto& t : Tracks())
+    if (!t.generated) names.push_back(t.sceneName);  // its paths are driven below
   return names;
 }
 

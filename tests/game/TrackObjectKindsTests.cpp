@@ -21,7 +21,8 @@ const fs::path kTrackPrefabs = fs::path(RIDGELINE_SOURCE_DIR) / "content/resourc
 
 // Templates of the folder that are no track object: the race's own object, and the
 // effect a vanishing piece plays.
-const std::set<std::string> kNotTrackObjects{"Prefabs/Track/TrackBase", "Prefabs/Track/DisappearFX"};
+const std::set<std::string> kNotTrackObjects{"Prefabs/Track/TrackBase", "Prefabs/Track/DisappearFX",
+                                             "Prefabs/Track/GeneratedTrackBase", "Prefabs/Track/TrackRegenTriger"};
 
 // Every template of the folder by resource path, with the component types of its root.
 std::map<std::string, std::set<std::string>> TrackTemplates() {
