@@ -642,6 +642,19 @@ TEST(ContentToolTest, ABuildWritesEveryTableAndTheVersion) {
   auto vehicles = nlohmann::json::parse(dump.out);
   ASSERT_EQ(vehicles.size(), 22u);
   EXPECT_EQ(vehicles[18]["Unlock\u0421ondition"], "COMPLETE_TUTORIAL_LEVELSET");
+  // The generated track's scene and its paths' templates beside the hand-made scenes.
+  EXPECT_TRUE(fs::exists(out / "Scenes/Track_9999.scene"));
+  EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath1.prefab"));
+  EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Testing/GeneratedPath901.prefab"));
+  ToolRun paths = RunTool("paths \"" + (dir.path() / "content").string() + "\" --tracks \"" +
+                              (dir.path() / "alone").string() + "\"",
+                          dir.path());
+  EXPECT_EQ(paths.rc, 0) << paths.err;
+  EXPECT_NE(paths.out.find("Paths/GeneratedPath1: Meadow, easy, road "), std::string::npos) << paths.out;
+  EXPECT_NE(paths.out.find("one cycle of Paths rises "), std::string::npos) << paths.out;
+  // A path alone on a small track: a track scene with its finish.
+  const auto alone = nlohmann::json::parse(ReadAll(dir.path() / "alone/GeneratedPath901.scene"));
+  EXPECT_EQ(alone["objects"][6]["name"], "Finish");
 
   // A fault stops the build, names its place and leaves the previous tables in place.
   const std::string before = ReadAll(out / "Data/TracksData.bytes");
@@ -649,10 +662,42 @@ TEST(ContentToolTest, ABuildWritesEveryTableAndTheVersion) {
   std::string text = ReadAll(tracks);
   text.replace(text.find("{\"Id\": 102,"), 11, "{\"Id\": 101,");
   WriteAll(tracks, text);
+  // A path template's name the game could not read its id from.
+  const fs::path misnamed = dir.path() / "content/paths/Paths/GeneratedPath_3.path";
+  fs::rename(dir.path() / "content/paths/Paths/GeneratedPath3.path", misnamed);
   ToolRun broken = RunTool("build \"" + (dir.path() / "content").string() + "\" \"" + out.string() + "\"", dir.path());
   EXPECT_EQ(broken.rc, 1);
   EXPECT_NE(broken.err.find(tracks.string() + ":3: the track id 101 appears twice"), std::string::npos) << broken.err;
+  EXPECT_NE(broken.err.find(misnamed.string() + ":1: a path's file is named for its template"), std::string::npos)
+      << broken.err;
   EXPECT_EQ(ReadAll(out / "Data/TracksData.bytes"), before);
+  EXPECT_TRUE(fs::exists(out / "Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath3.prefab"));
+  ToolRun brokenPaths = RunTool("paths \"" + (dir.path() / "content").string() + "\"", dir.path());
+  EXPECT_EQ(brokenPaths.rc, 1);
+  EXPECT_NE(brokenPaths.err.find(misnamed.string() + ":1: a path's file is named"), std::string::npos) << brokenPaths.err;
+}
+
+// What the build compiles may not also be hand-made in the resources: such a file is
+// named with the source folder it comes from, and the build stops.
+TEST(ContentToolTest, AHandMadeCopyOfACompiledSceneOrPathIsRefused) {
+  const struct {
+    std::string file;
+    const char* from;
+  } cases[] = {{"Scenes/Track_9999.scene", "content/tracks"},
+               {"Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath1.prefab", "content/paths"},
+               {"Prefabs/Track/GeneratedTrackPaths/Testing/GeneratedPath901.prefab", "content/paths"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path file = dir.path() / "content/resources" / c.file;
+    fs::create_directories(file.parent_path());
+    WriteAll(file, "{}");
+    ToolRun run = RunTool("build \"" + (dir.path() / "content").string() + "\" \"" + (dir.path() / "out").string() + "\"",
+                          dir.path());
+    EXPECT_EQ(run.rc, 1) << c.file;
+    EXPECT_NE(run.err.find(file.string() + ": this resource is compiled from " + c.from + "; remove the file"),
+              std::string::npos)
+        << run.err;
+  }
 }
 
 TEST(ContentToolTest, TheCheckRefusesAResourceFolderWhoseConstantsTheGameCannotRead) {

@@ -45,15 +45,12 @@ const std::vector<game::content::CompiledTrack>& Tracks() {
   return tracks;
 }
 
-// The tracks with a finish: the endless track has none (its paths are driven below, and
-// the race on it by the test bot.generated).
+// The hand-made tracks: the endless track's paths are driven below, and the race on it by
+// the test bot.generated.
 std::vector<std::string> TrackNames() {
   std::vector<std::string> names;
-  for (const auto& t : Tracks()) {
-    const auto& roots = t.scene["objects"];
-    if (std::any_of(roots.begin(), roots.end(), [](const auto& o) { return o.value("name", "") == "Finish"; }))
-      names.push_back(t.sceneName);
-  }
+  for (const auto& t : Tracks())
+    if (!t.generated) names.push_back(t.sceneName);  // its paths are driven below
   return names;
 }
 

@@ -675,6 +675,7 @@ std::optional<CompiledTrack> CompileTrack(const TrackSource& src, const TrackRec
   out.startX = src.startX;
   out.finishX = objects.finishX;
   out.checkpoints = objects.checkpoints;
+  out.generated = generated;
   if (generated)
     BuildGeneratedScene(src, g, out);
   else

@@ -102,6 +102,7 @@ struct CompiledTrack {
   std::vector<std::string> templates;
   float startX = 0.f, finishX = 0.f;
   int checkpoints = 0;
+  bool generated = false;  ///< the generated track's start area: no finish to drive to
 };
 
 /// Reads a source text; faults go to `diagnostics` with `file` and the line.

@@ -110,14 +110,16 @@ ojson PitCurves(const TerrainLayout& layout) {
   return pits;
 }
 
+// The group of the objects in a track scene (a root) and in a path's template (a child of
+// its root): references from the file's root reach an object as "Objects/<name>".
+constexpr const char* kObjects = "Objects";
+
 // The object instances of a source's object lines, placed on its road: coins, bridges and
-// planks (which join the ground curves), and every other object. `objectsPath` is how a
-// reference reaches the objects' group from the file's root.
+// planks (which join the ground curves), and every other object.
 class PieceWriter {
  public:
-  PieceWriter(const TrackSource& src, const TrackGeometry& g, std::vector<std::string>& templates,
-              std::string objectsPath)
-      : src_(src), g_(g), templates_(templates), objectsPath_(std::move(objectsPath)) {}
+  PieceWriter(const TrackSource& src, const TrackGeometry& g, std::vector<std::string>& templates)
+      : src_(src), g_(g), templates_(templates) {}
 
   /// Coins go to `coins` when set apart, else among the objects in source order.
   void Run(bool coinsApart) {
@@ -188,7 +190,7 @@ class PieceWriter {
     if (o.kind != "portal") return;
     const float exitX = o.numbers[1];
     const std::string exitName = Cat("PortalExit ", counts_["portal"]);
-    fields.Main({{"portalExit", objectsPath_ + exitName}});
+    fields.Main({{"portalExit", Cat(kObjects, "/", exitName)}});
     objects.push_back({{"name", exitName},
                          {"template", Use(TemplateOf("TrackPortalExit"))},
                          {"transform", Placed(exitX, g_.SurfaceAt(exitX) + o.Option("exit-up", 1.f))}});
@@ -230,7 +232,6 @@ class PieceWriter {
   const TrackSource& src_;
   const TrackGeometry& g_;
   std::vector<std::string>& templates_;
-  std::string objectsPath_;
   bool coinsApart_ = false;
   std::map<std::string, int> counts_;
 };
@@ -239,7 +240,7 @@ class PieceWriter {
 class SceneWriter {
  public:
   SceneWriter(const TrackSource& src, const TrackGeometry& g, CompiledTrack& out)
-      : src_(src), g_(g), out_(out), pieces_(src, g, out.templates, "Objects/") {}
+      : src_(src), g_(g), out_(out), pieces_(src, g, out.templates) {}
 
   void Track() {
     Camera();
@@ -251,7 +252,7 @@ class SceneWriter {
     // Bridges and free-standing road join the ground curves.
     ojson& staticCurves = roots_[terrain_]["children"][1]["children"][0]["children"];
     for (ojson& piece : pieces_.statics) staticCurves.push_back(std::move(piece));
-    roots_.push_back({{"name", "Objects"}, {"children", pieces_.objects}});
+    roots_.push_back({{"name", kObjects}, {"children", pieces_.objects}});
     out_.scene = {{"objects", roots_}};
   }
 
@@ -381,7 +382,7 @@ class SceneWriter {
 // A path's template: its root "GeneratedPath<N>" carries the GeneratedPath component whose
 // references reach the groups below it; the road runs from the root's origin.
 void WritePath(const TrackSource& src, const TrackGeometry& g, CompiledPath& out) {
-  PieceWriter pieces(src, g, out.templates, "Objects/");
+  PieceWriter pieces(src, g, out.templates);
   pieces.Run(true);
   const TerrainLayout layout = TerrainLayout::FromProfile(g.profile, g.pits);
   ojson statics = GroundCurves(layout);
@@ -396,14 +397,14 @@ void WritePath(const TrackSource& src, const TrackGeometry& g, CompiledPath& out
                         {"endGroundCollider", Cat("StaticCurves/Ground ", grounds)},
                         {"staticCurves", "StaticCurves"},
                         {"deathGrounds", "DeathGrounds"},
-                        {"dynamicCurves", "Objects"},
-                        {"portalsGroup", "Objects"},
+                        {"dynamicCurves", kObjects},
+                        {"portalsGroup", kObjects},
                         {"softCurrencyObjects", "Coins"},
                         {"theme", src.theme}}}}})},
       {"children", ojson::array({{{"name", "StaticCurves"}, {"children", statics}},
                                  {{"name", "DeathGrounds"}, {"children", PitCurves(layout)}},
                                  {{"name", "Coins"}, {"children", pieces.coins}},
-                                 {{"name", "Objects"}, {"children", pieces.objects}}})}};
+                                 {{"name", kObjects}, {"children", pieces.objects}}})}};
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ int Usage() {
                "                               [--build-number N | --build-number-file FILE] [--debug] [--ads-test]\n"
                "       ridgeline-content check DIR\n"
                "       ridgeline-content dump FILE --table tracks|hints|vehicles|localization\n"
-               "       ridgeline-content track FILE.track DATA [--scene OUT]\n");
+               "       ridgeline-content track FILE.track DATA [--scene OUT]\n"
+               "       ridgeline-content paths CONTENT [--tracks OUT]\n");
   return 2;
 }
 
@@ -141,6 +142,36 @@ int RunTrack(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Every path of CONTENT/paths with its figures, then the heights of one cycle of play;
+// with --tracks, each path laid on a small track of its own (OUT/GeneratedPath<N>.scene),
+// to drive one path alone in the game in place of a track's scene.
+int RunPaths(const std::vector<std::string>& args) {
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--tracks")) return Usage();
+  const fs::path content = args[1];
+  game::content::Diagnostics diagnostics;
+  const game::content::ContentSet set = game::content::ReadContent(content / "data", diagnostics);
+  const auto paths = game::content::CompilePathFolder(content / "paths", set, diagnostics);
+  if (!diagnostics.Empty()) {
+    diagnostics.Print();
+    return 1;
+  }
+  float cycle = 0.f;
+  for (const auto& p : paths) {
+    std::printf("%s/%s: %s, %s, road %.1f, rise %+.1f, %d pits, %zu objects\n", p.info.folder.c_str(),
+                p.info.Name().c_str(), p.source.theme.c_str(), p.source.difficulty.c_str(), p.length, p.rise, p.pits,
+                p.source.objects.size());
+    if (p.info.folder == game::content::kPathFolders[0]) cycle += p.rise;
+    if (args.size() == 4) {
+      constexpr float kLeadIn = 40.f;
+      const auto track = game::content::PathAsTrack(p.source, kLeadIn, p.length);
+      fs::create_directories(args[3]);
+      engine::files::WriteFileAtomic(fs::path(args[3]) / (p.info.Name() + ".scene"), track.scene.dump(1) + "\n");
+    }
+  }
+  std::printf("one cycle of %s rises %+.1f\n", game::content::kPathFolders[0], cycle);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,5 +180,6 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "check") return game::content::CheckResources(args[1]);
   if (args.size() >= 2 && args[0] == "dump") return RunDump(args);
   if (args.size() >= 3 && args[0] == "track") return RunTrack(args);
+  if (args.size() >= 2 && args[0] == "paths") return RunPaths(args);
   return Usage();
 }
