@@ -1,5 +1,7 @@
 #include "game/terrain/CurvedGround.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 
@@ -35,10 +37,16 @@ void CurvedGround::SetUVScale(float scaleX, float scaleY, bool useBase) {
   Ground::SetUVScale(GetLineLength() / defaultGroundLength * scaleX, scaleY, false);
 }
 
+// The strip's v runs from 0 at its top to the scale at its bottom, the other way round from
+// the flat ground's: the density is carried over by size, or the next strip's grass would
+// hang upside down. And u goes on from the previous strip's end, so the pattern has no
+// jump at the joint.
 void CurvedGround::setupFromPreviousGround(const GroundParameters& prev) {
   float sU = prev.Length() != 0.f ? GetLineLength() / prev.Length() * prev.deltaU() : scaler_->GetScaleX();
-  float sV = prev.EndHeight() != 0.f ? StartHeight() / prev.EndHeight() * prev.deltaEndV() : scaler_->GetScaleY();
+  float sV = prev.EndHeight() != 0.f ? std::fabs(StartHeight() / prev.EndHeight() * prev.deltaEndV())
+                                     : scaler_->GetScaleY();
   Ground::SetUVScale(sU, sV, true);
+  scaler_->SetUVOffset(prev.lastBottomUV.x, scaler_->CurrentVerticalOffset());
 }
 
 std::unique_ptr<engine::Mesh> CurvedGround::mesh() {

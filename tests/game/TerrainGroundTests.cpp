@@ -384,6 +384,31 @@ TEST_P(ChainTest, TextureContinuesAcrossTheJoint) {
 INSTANTIATE_TEST_SUITE_P(Pieces, ChainTest, testing::ValuesIn(kChainCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The grass strip's texture has its grass at v = 0 (the top) and its roots at the scale's v
+// (the bottom); a piece continued from another must keep that way up, or its grass shows
+// upside down from the joint on.
+TEST_F(TerrainTest, AChainedGrassStripKeepsItsGrassOnTop) {
+  GameObject* host = GameObject::Create("Terrain");
+  auto* grass = host->AddComponent<GrassController>();
+  grass->LowEdgeOfGround = -0.6f;
+  grass->UVScaleY = 0.96f;
+  Transform* one = Group("one");
+  Transform* two = Group("two");
+  MakeCurve(one, {{0, 0}, {10, 1}, {20, 0}}, CurveType::Static);
+  MakeCurve(two, {{20, 0}, {30, -2}, {45, 0}}, CurveType::Static);
+  grass->InitGround(one, nullptr);
+  grass->CreateStaticGround(one);
+  const GroundParameters p1 = *grass->lastGroundParameters();
+  grass->InitGround(two, nullptr);
+  grass->CreateStaticGround(two);
+  const GroundParameters p2 = *grass->lastGroundParameters();
+  EXPECT_NEAR(p1.startTopUV.y, 0.f, kEps);
+  EXPECT_NEAR(p1.startBottomUV.y, 0.96f, kEps);
+  EXPECT_NEAR(p2.startTopUV.y, p1.lastTopUV.y, kEps);
+  EXPECT_NEAR(p2.startBottomUV.y, p1.lastBottomUV.y, kEps) << "the second strip is upside down";
+  EXPECT_NEAR(p2.startBottomUV.x, p1.lastBottomUV.x, 1e-3f) << "u goes on across the joint";
+}
+
 TEST_F(TerrainTest, DestroyMeshStartsTheTextureAfresh) {
   GameObject* host = GameObject::Create("Terrain");
   auto* controller = host->AddComponent<GroundController>();

@@ -254,6 +254,9 @@ void GeneratedTrackStrategy::ShowTrackPath(int pathId) {
       path->SetPosition(last->GetEndTrackPathPoint());
     }
     showingTrackPaths.push_back(path);
+    const engine::Vector2 at = path->GetStartTrackPathPoint();
+    RaceLog().Debug("Generated track: path " + std::to_string(pathId) + " (" + path->theme + ") shown at " +
+                    std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y)));
   }
 }
 
