@@ -12,6 +12,10 @@ void BaseTrackStrategy::Fields(engine::FieldVisitor& v) {
   v("grassController", grassController);
 }
 
+void BaseTrackStrategy::FindInScene(engine::GameObject*& field, const char* path) const {
+  if (!field && gameObject()->scene()) field = gameObject()->scene()->Find(path);
+}
+
 void BaseTrackStrategy::ResetDynamicObjects(const std::vector<BaseTrackObject*>& list) {
   for (BaseTrackObject* object : list)
     if (object) object->ResetObject();

@@ -63,12 +63,24 @@ class BaseTrackStrategy : public engine::Component {
   /// grandchild's component is not looked at.
   template <class T>
   static std::vector<T*> BuildList(const engine::GameObject* group);
+  /// The track objects among the direct children of `group` whose object `keep` accepts.
+  template <class Keep>
+  static std::vector<BaseTrackObject*> TrackObjectsOf(const engine::GameObject* group, Keep keep);
+
+ protected:
+  /// An unset group found by its path in the strategy's scene (left unset without one).
+  void FindInScene(engine::GameObject*& field, const char* path) const;
+  /// An unset reference: the T on the object at `path` in the strategy's scene.
+  template <class T>
+  void FindInScene(T*& field, const char* path) const;
 };
 
 }  // namespace game
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/track_objects/BaseTrackObject.h"
 
 template <class T>
 std::vector<T*> game::BaseTrackStrategy::BuildList(const engine::GameObject* group) {
@@ -77,4 +89,19 @@ std::vector<T*> game::BaseTrackStrategy::BuildList(const engine::GameObject* gro
   for (const auto& child : group->transform().children())
     if (T* component = child->GetComponent<T>()) list.push_back(component);
   return list;
+}
+
+template <class Keep>
+std::vector<game::BaseTrackObject*> game::BaseTrackStrategy::TrackObjectsOf(const engine::GameObject* group, Keep keep) {
+  std::vector<BaseTrackObject*> list;
+  if (!group) return list;
+  for (const auto& child : group->transform().children())
+    if (auto* object = child->GetComponent<BaseTrackObject>(); object && keep(*child)) list.push_back(object);
+  return list;
+}
+
+template <class T>
+void game::BaseTrackStrategy::FindInScene(T*& field, const char* path) const {
+  if (field || !gameObject()->scene()) return;
+  if (engine::GameObject* go = gameObject()->scene()->Find(path)) field = go->template GetComponent<T>();
 }

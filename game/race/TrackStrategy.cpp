@@ -35,25 +35,6 @@ bool HasOwnList(const engine::GameObject& go) {
          go.GetComponent<TrackPortalEntranceTrigger>() || IsHint(go);
 }
 
-template <class Pred>
-std::vector<BaseTrackObject*> Children(const engine::GameObject* group, Pred keep) {
-  std::vector<BaseTrackObject*> list;
-  if (!group) return list;
-  for (const auto& child : group->transform().children())
-    if (auto* object = child->GetComponent<BaseTrackObject>(); object && keep(*child)) list.push_back(object);
-  return list;
-}
-
-void Fill(engine::GameObject*& field, const engine::GameObject& self, const char* path) {
-  if (!field && self.scene()) field = self.scene()->Find(path);
-}
-
-template <class T>
-void FillComponent(T*& field, const engine::GameObject& self, const char* path) {
-  if (field || !self.scene()) return;
-  if (engine::GameObject* go = self.scene()->Find(path)) field = go->GetComponent<T>();
-}
-
 }  // namespace
 
 // ---- shared ----
@@ -70,14 +51,13 @@ void HandMadeTrackStrategy::Fields(engine::FieldVisitor& v) {
 }
 
 void HandMadeTrackStrategy::FindSceneGroups() {
-  const engine::GameObject& self = *gameObject();
-  FillComponent(groundController, self, kTerrain);
-  FillComponent(grassController, self, kTerrain);
-  Fill(staticCurves, self, kStaticCurves);
-  Fill(deathCurves, self, kDeathCurves);
+  FindInScene(groundController, kTerrain);
+  FindInScene(grassController, kTerrain);
+  FindInScene(staticCurves, kStaticCurves);
+  FindInScene(deathCurves, kDeathCurves);
   for (engine::GameObject** group :
        {&dynamicCurves, &softCurrencyObjects, &trackHintsObjects, &portalsGroup, &checkpointObjects})
-    Fill(*group, self, kObjects);
+    FindInScene(*group, kObjects);
 }
 
 void HandMadeTrackStrategy::GeneratedStaticGrounds() {
@@ -92,16 +72,16 @@ void HandMadeTrackStrategy::GeneratedStaticGrounds() {
 }
 
 void HandMadeTrackStrategy::BuildDynamicObjects() {
-  dynamicTrackObjects = Children(dynamicCurves, [](const engine::GameObject& go) { return !HasOwnList(go); });
+  dynamicTrackObjects = TrackObjectsOf(dynamicCurves, [](const engine::GameObject& go) { return !HasOwnList(go); });
 }
 
 void HandMadeTrackStrategy::BuildSoftCurrency() {
-  softCurrencyTrackObjects = Children(softCurrencyObjects, [](const engine::GameObject& go) {
+  softCurrencyTrackObjects = TrackObjectsOf(softCurrencyObjects, [](const engine::GameObject& go) {
     return go.GetComponent<SoftCurrencyTrackObject>() != nullptr;
   });
 }
 
-void HandMadeTrackStrategy::BuildHints() { trackHintsObjectsList = Children(trackHintsObjects, IsHint); }
+void HandMadeTrackStrategy::BuildHints() { trackHintsObjectsList = TrackObjectsOf(trackHintsObjects, IsHint); }
 
 void HandMadeTrackStrategy::BuildDeathCurves() {
   deathCurvesLineRendererList = BuildList<engine::LineRenderer>(deathCurves);
@@ -110,7 +90,7 @@ void HandMadeTrackStrategy::BuildDeathCurves() {
 void HandMadeTrackStrategy::BuildPortals() { portalTrackObjects = BuildList<TrackPortalEntrance>(portalsGroup); }
 
 void HandMadeTrackStrategy::BuildCheckpoints() {
-  checkpointsObjectsList = Children(checkpointObjects, [](const engine::GameObject& go) {
+  checkpointsObjectsList = TrackObjectsOf(checkpointObjects, [](const engine::GameObject& go) {
     return go.GetComponent<TrackCheckpoint>() != nullptr;
   });
 }
@@ -155,7 +135,7 @@ void TrackStrategy::OnDestroyObject() {
 
 void TrackStrategy::FindSceneGroups() {
   HandMadeTrackStrategy::FindSceneGroups();
-  Fill(collectableObjects, *gameObject(), kObjects);
+  FindInScene(collectableObjects, kObjects);
 }
 
 void TrackStrategy::CreateTrack() {
@@ -164,7 +144,7 @@ void TrackStrategy::CreateTrack() {
   BuildDynamicObjects();
   BuildSoftCurrency();
   BuildHints();
-  collectableTrackObjects = Children(collectableObjects, [](const engine::GameObject& go) {
+  collectableTrackObjects = TrackObjectsOf(collectableObjects, [](const engine::GameObject& go) {
     return go.GetComponent<CollectableTrackObject>() != nullptr;
   });
   BuildDeathCurves();

@@ -101,19 +101,9 @@ int WritePathPrefabs(const std::vector<CompiledPath>& paths, const fs::path& out
   std::set<fs::path> kept;
   std::set<std::string> missing;
   for (const CompiledPath& p : paths) {
-    const bool complete = std::all_of(p.templates.begin(), p.templates.end(), [&](const std::string& t) {
-      if (resources.Has(t, engine::ResourceKind::Template)) return true;
-      missing.insert(t);
-      return false;
-    });
-    if (!complete) continue;
+    if (!HasAllTemplates(p.templates, resources, missing)) continue;
     const fs::path file = output / kPathTemplatesFolder / p.info.folder / (p.info.Name() + ".prefab");
-    std::string bytes = p.prefab.dump(1);
-    bytes.push_back('\n');
-    std::string old;
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (!engine::files::ReadFile(file, old) || old != bytes) engine::files::WriteFileAtomic(file, bytes);
+    WriteJsonIfChanged(file, p.prefab);
     kept.insert(file);
     ++written;
   }
@@ -124,12 +114,7 @@ int WritePathPrefabs(const std::vector<CompiledPath>& paths, const fs::path& out
     if (it->is_regular_file() && IsCompiledPathPrefab(fs::relative(it->path(), output)) && !kept.count(it->path()))
       stale.push_back(it->path());
   for (const fs::path& p : stale) fs::remove(p, ec);
-  if (!missing.empty()) {
-    std::string names;
-    for (const std::string& m : missing) names.append(names.empty() ? "" : ", ").append(m);
-    std::printf("ridgeline-content: %zu path template(s) held back until their templates exist: %s\n",
-                paths.size() - static_cast<size_t>(written), names.c_str());
-  }
+  ReportHeldBack("path template(s)", paths.size() - static_cast<size_t>(written), missing);
   return written;
 }
 

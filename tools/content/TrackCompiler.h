@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -199,5 +200,15 @@ int WritePathPrefabs(const std::vector<CompiledPath>& paths, const std::filesyst
 
 /// A compiled path template's file name ("Prefabs/Track/GeneratedTrackPaths/Paths/GeneratedPath3.prefab").
 bool IsCompiledPathPrefab(const std::filesystem::path& relative);
+
+/// What both compiled writers share. Whether every template is in `resources`; the
+/// missing ones are added to `missing`.
+bool HasAllTemplates(const std::vector<std::string>& templates, const ResourceIndex& resources,
+                     std::set<std::string>& missing);
+/// Writes the JSON (indent 1, a final newline) to `file`, creating its folder, unless the
+/// file already holds exactly that.
+void WriteJsonIfChanged(const std::filesystem::path& file, const nlohmann::ordered_json& json);
+/// Names on stdout the templates that held back `held` compiled files of `what`, if any.
+void ReportHeldBack(const char* what, size_t held, const std::set<std::string>& missing);
 
 }  // namespace game::content

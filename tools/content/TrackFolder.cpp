@@ -55,23 +55,41 @@ std::vector<CompiledTrack> CompileTrackFolder(const fs::path& folder, const Cont
   return out;
 }
 
+bool HasAllTemplates(const std::vector<std::string>& templates, const ResourceIndex& resources,
+                     std::set<std::string>& missing) {
+  bool complete = true;
+  for (const std::string& t : templates)
+    if (!resources.Has(t, engine::ResourceKind::Template)) {
+      missing.insert(t);
+      complete = false;
+    }
+  return complete;
+}
+
+void WriteJsonIfChanged(const fs::path& file, const nlohmann::ordered_json& json) {
+  std::string bytes = json.dump(1);
+  bytes.push_back('\n');
+  std::string old;
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (!engine::files::ReadFile(file, old) || old != bytes) engine::files::WriteFileAtomic(file, bytes);
+}
+
+void ReportHeldBack(const char* what, size_t held, const std::set<std::string>& missing) {
+  if (missing.empty()) return;
+  std::string names;
+  for (const std::string& m : missing) names.append(names.empty() ? "" : ", ").append(m);
+  std::printf("ridgeline-content: %zu %s held back until their templates exist: %s\n", held, what, names.c_str());
+}
+
 int WriteTrackScenes(const std::vector<CompiledTrack>& tracks, const fs::path& output, const ResourceIndex& resources) {
   int written = 0;
   std::set<std::string> kept;
   std::set<std::string> missing;
   for (const CompiledTrack& t : tracks) {
-    bool complete = true;
-    for (const std::string& tmpl : t.templates)
-      if (!resources.Has(tmpl, engine::ResourceKind::Template)) {
-        missing.insert(tmpl);
-        complete = false;
-      }
-    if (!complete) continue;
+    if (!HasAllTemplates(t.templates, resources, missing)) continue;
     const fs::path file = output / "Scenes" / (t.sceneName + ".scene");
-    std::string bytes = t.scene.dump(1);
-    bytes.push_back('\n');
-    std::string old;
-    if (!engine::files::ReadFile(file, old) || old != bytes) engine::files::WriteFileAtomic(file, bytes);
+    WriteJsonIfChanged(file, t.scene);
     kept.insert(file.filename().string());
     ++written;
   }
@@ -81,12 +99,7 @@ int WriteTrackScenes(const std::vector<CompiledTrack>& tracks, const fs::path& o
     if (IsCompiledTrackScene(fs::relative(it->path(), output)) && !kept.count(it->path().filename().string()))
       stale.push_back(it->path());
   for (const fs::path& p : stale) fs::remove(p, ec);
-  if (!missing.empty()) {
-    std::string names;
-    for (const std::string& m : missing) names.append(names.empty() ? "" : ", ").append(m);
-    std::printf("ridgeline-content: %zu track scene(s) held back until their templates exist: %s\n",
-                tracks.size() - static_cast<size_t>(written), names.c_str());
-  }
+  ReportHeldBack("track scene(s)", tracks.size() - static_cast<size_t>(written), missing);
   return written;
 }
 

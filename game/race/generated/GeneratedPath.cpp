@@ -25,15 +25,6 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-template <class Keep>
-std::vector<BaseTrackObject*> TrackObjectsOf(const engine::GameObject* group, Keep keep) {
-  std::vector<BaseTrackObject*> list;
-  if (!group) return list;
-  for (const auto& child : group->transform().children())
-    if (auto* object = child->GetComponent<BaseTrackObject>(); object && keep(*child)) list.push_back(object);
-  return list;
-}
-
 }  // namespace
 
 void GeneratedPath::Fields(engine::FieldVisitor& v) {
@@ -68,10 +59,10 @@ void GeneratedPath::Setup() {
   pathId = id.value_or(0);
   // Coins and the portals' triggers have lists (or lives) of their own; every other
   // track object in the group moves with the path and is reset with it.
-  dynamicTrackObjects = TrackObjectsOf(dynamicCurves, [](const engine::GameObject& go) {
+  dynamicTrackObjects = BaseTrackStrategy::TrackObjectsOf(dynamicCurves, [](const engine::GameObject& go) {
     return !go.GetComponent<BaseCollectableTrackObject>() && !go.GetComponent<TrackPortalEntranceTrigger>();
   });
-  softCurrencyTrackObjects = TrackObjectsOf(softCurrencyObjects, [](const engine::GameObject& go) {
+  softCurrencyTrackObjects = BaseTrackStrategy::TrackObjectsOf(softCurrencyObjects, [](const engine::GameObject& go) {
     return go.GetComponent<SoftCurrencyTrackObject>() != nullptr;
   });
   deathCurvesLineRendererList = BaseTrackStrategy::BuildList<engine::LineRenderer>(deathGrounds);

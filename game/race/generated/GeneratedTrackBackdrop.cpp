@@ -53,6 +53,7 @@ void GeneratedTrackBackdrop::SetAlpha(engine::GameObject* root, float alpha) {
 }
 
 void GeneratedTrackBackdrop::Show(const std::string& theme, bool instantly) {
+  if (!instantly && theme == target_) return;  // asked every frame: the usual answer is no change
   Layer* next = Find(theme);
   if (!next || !shown_) return;
   if (instantly) {

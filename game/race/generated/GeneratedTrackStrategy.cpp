@@ -35,16 +35,6 @@ RIDGELINE_COMPONENT(GeneratedTrackStrategy);
 
 namespace {
 
-template <class T>
-void FindComponent(T*& field, const engine::GameObject& self, const char* path) {
-  if (field || !self.scene()) return;
-  if (engine::GameObject* go = self.scene()->Find(path)) field = go->GetComponent<T>();
-}
-
-void FindObject(engine::GameObject*& field, const engine::GameObject& self, const char* path) {
-  if (!field && self.scene()) field = self.scene()->Find(path);
-}
-
 engine::Transform* TransformOf(engine::GameObject* go) { return go ? &go->transform() : nullptr; }
 
 // Every template of a folder, in name order, each once.
@@ -69,13 +59,12 @@ void GeneratedTrackStrategy::Fields(engine::FieldVisitor& v) {
 }
 
 void GeneratedTrackStrategy::FindSceneGroups() {
-  const engine::GameObject& self = *gameObject();
-  FindComponent(groundController, self, "Terrain");
-  FindComponent(grassController, self, "Terrain");
-  FindObject(staticCurves, self, "Terrain/Curves/StaticCurves");
-  FindObject(generatedPathsLayer, self, "GeneratedPaths");
-  FindComponent(trackRegenTrigerBeginPart, self, "RegenTriggerBegin");
-  FindComponent(trackRegenTrigerEndPart, self, "RegenTriggerEnd");
+  FindInScene(groundController, "Terrain");
+  FindInScene(grassController, "Terrain");
+  FindInScene(staticCurves, "Terrain/Curves/StaticCurves");
+  FindInScene(generatedPathsLayer, "GeneratedPaths");
+  FindInScene(trackRegenTrigerBeginPart, "RegenTriggerBegin");
+  FindInScene(trackRegenTrigerEndPart, "RegenTriggerEnd");
   // The start area's last ground curve, when the scene names none.
   if (!startGroundCollider && staticCurves)
     for (const auto& child : staticCurves->transform().children())
@@ -111,9 +100,9 @@ void GeneratedTrackStrategy::CreateTrack() {
     car->onDistanceChanged.Add(this, std::function<void(int)>([](int distance) {
       if (Player* player = Player::Current()) player->UpdateStatsGenTrackMaxDistance(distance, false);
     }));
-  if (engine::GameObject* main = gameObject()->scene() ? gameObject()->scene()->Find("Main Camera") : nullptr)
-    camera = main->GetComponent<engine::Camera>();
-  engine::GameObject* background = gameObject()->scene() ? gameObject()->scene()->Find("Background") : nullptr;
+  FindInScene(camera, "Main Camera");
+  engine::GameObject* background = nullptr;
+  FindInScene(background, "Background");
   backdrop.Setup(background, startTheme, camera);
   if (IsTestingMode())
     CreateTrackTestMode();
