@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Bottom to top; a folder may include the folders before it.
-LAYERS=(common catalog profile audio terrain ui vehicle track_objects race replay results hud menus services bot flow)
+LAYERS=(common catalog services profile audio terrain ui vehicle track_objects race replay results hud menus bot flow)
 
 rank_of() {
   local i

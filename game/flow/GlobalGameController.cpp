@@ -9,6 +9,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/common/GlobalConstantsController.h"
 #include "game/flow/GlobalStageController.h"
+#include "game/services/AdsController.h"
 #include "game/flow/LoadingScenesController.h"
 #include "game/common/GlobalVersionController.h"
 #include "game/catalog/TrackAssets.h"
@@ -134,7 +135,7 @@ bool GlobalGameController::CanPlayGeneratedTrack() {
 
 bool GlobalGameController::SetCurrentTrack(int32_t trackId) {
   if (!instance) return false;
-  // Advertising banners are destroyed here once the advertising service exists.
+  if (AdsController::HasBanner()) AdsController::DestroyBanner();
   instance->currentTrack = TrackAssets::GetTrackEntity(trackId);
   return instance->currentTrack != nullptr;
 }

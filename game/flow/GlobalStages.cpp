@@ -28,6 +28,8 @@
 #include "game/menus/TrackGeneratorInfoWindow.h"
 #include "game/menus/TrackInfoWindow.h"
 #include "game/menus/TracksWindow.h"
+#include "game/services/AdsController.h"
+#include "game/services/AnalyticsController.h"
 #include "game/menus/NeedMoneyWindow.h"
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehicleUnlockConditionWindow.h"
@@ -87,8 +89,8 @@ void GlobalStagePreloader::RunStartupSequence() {
       engine::Application::Quit();
       return;
     }
-    logger.Info("Advertising: no advertising service in this build");
-    logger.Info("Analytics: game start reported to the local event log");
+    AdsController::Initialize();
+    AnalyticsController::ProcessGameStart();
     if (Player* player = GlobalGameController::Player()) player->AddStatsGameOpened();
     logger.Debug("Start-up done at unix us " + std::to_string(engine::Clock::SystemUnixMicros()));
     ChangeStatus(EGlobalStageStatus::ACTIVE);
@@ -103,7 +105,7 @@ void GlobalStagePreloader::OnStageActivated() { GlobalStageController::Run(Prelo
 
 engine::Routine GlobalStagePreloader::PreloaderRoutine() {
   co_await engine::NextFrame();
-  logger.Info("Analytics event: Launch of the game");
+  AnalyticsController::TrackEvent("Launch of the game");
   co_await engine::WaitSeconds(1.5);
   if (const std::optional<int> requested = TrackLaunch::RequestedTrackId())
     GlobalGameController::LoadTrack(*requested);
