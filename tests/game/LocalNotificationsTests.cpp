@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,8 @@ struct LifecycleCase {
   std::optional<int> countedFromHour;  ///< nullopt: nothing pending
 };
 
+void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+
 class LocalNotificationsLifecycleTest : public LocalNotificationsTest,
                                         public ::testing::WithParamInterface<LifecycleCase> {};
 
@@ -244,6 +247,8 @@ struct TextCase {
   const char* title;
   std::vector<std::string> texts;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalNotificationsTextTest : public LocalNotificationsTest, public ::testing::WithParamInterface<TextCase> {};
 
