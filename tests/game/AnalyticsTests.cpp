@@ -54,10 +54,10 @@ void PinLocal(int64_t localTicks) {
   Clock::SetFixedUtcNow(localTicks - Clock::LocalUtcOffsetTicks());
 }
 
-std::vector<nlohmann::json> ReadLines(const fs::path& file) {
-  std::vector<nlohmann::json> lines;
+std::vector<nlohmann::ordered_json> ReadLines(const fs::path& file) {
+  std::vector<nlohmann::ordered_json> lines;
   std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
   return lines;
 }
 
@@ -238,6 +238,7 @@ TEST_F(AnalyticsTest, StoredValuesThatAreNotPositiveTakeTheirFallbacks) {
     float seconds;
     bool retention;
   };
+  Record();
   const std::string yesterday = std::to_string(LocalTicks(2026, 6, 14));
   const Case cases[] = {{"", 5.f, false}, {"0", 5.f, false}, {"-7", 5.f, false}, {"noon", 5.f, false},
                         {yesterday.c_str(), -3.f, true}, {yesterday.c_str(), 90.f, true}};
@@ -250,7 +251,9 @@ TEST_F(AnalyticsTest, StoredValuesThatAreNotPositiveTakeTheirFallbacks) {
     const char* bucket = c.seconds > 60 ? R"(Next day retention {"2 minutes":null})" : R"(Next day retention {"1 minutes":null})";
     EXPECT_EQ(multiLevel, c.retention ? std::vector<std::string>{bucket} : std::vector<std::string>{}) << c.date;
     EXPECT_EQ(LocalAnalyticsStorage::dateTicks, LocalTicks(2026, 6, 15)) << c.date;
-    if (!c.retention) EXPECT_FLOAT_EQ(LocalAnalyticsStorage::playedSeconds, 5.f) << c.date;
+    if (!c.retention) {
+      EXPECT_FLOAT_EQ(LocalAnalyticsStorage::playedSeconds, 5.f) << c.date;
+    }
   }
 }
 
@@ -404,15 +407,19 @@ TEST_F(AnalyticsTest, RepeatedAndMissingParametersFollowEachPluginsRule) {
       {"Social.jsonl", R"({"LevelID":"999","Lap":"1"})", false, false, false},
   };
   for (const Case& c : cases) {
-    const std::vector<nlohmann::json> lines = ReadLines(File(c.file));
+    const std::vector<nlohmann::ordered_json> lines = ReadLines(File(c.file));
     ASSERT_EQ(lines.size(), c.multiLevel ? 3u : 2u) << c.file;
     EXPECT_EQ(lines[0]["event"], "Started level") << c.file;
     EXPECT_EQ(lines[0]["attributes"].dump(), c.repeated) << c.file;
     EXPECT_EQ(lines[1]["event"], "Buying vehicle") << c.file;
     EXPECT_EQ(lines[1].contains("attributes"), !c.nameOnly) << c.file;
-    if (!c.nameOnly) EXPECT_EQ(lines[1]["attributes"].dump(), "{}") << c.file;
-    if (c.multiLevel) EXPECT_EQ(lines[2]["attributes"].dump(), R"({"1 minutes":null})") << c.file;
-    EXPECT_EQ(lines[0]["time"], "2026-06-15T" + std::string(lines[0]["time"]).substr(11)) << c.file;
+    if (!c.nameOnly) {
+      EXPECT_EQ(lines[1]["attributes"].dump(), "{}") << c.file;
+    }
+    if (c.multiLevel) {
+      EXPECT_EQ(lines[2]["attributes"].dump(), R"({"1 minutes":null})") << c.file;
+    }
+    EXPECT_EQ(lines[0]["time"].get<std::string>().substr(0, 11), "2026-06-15T") << c.file;
   }
   EXPECT_EQ(Logged("[MetricsPluginController] Parameter LevelID repeats in event Started level"), 1);
   EXPECT_EQ(Logged("[AttributionPluginController] Parameter LevelID repeats in event Started level"), 1);
@@ -443,7 +450,9 @@ TEST_F(AnalyticsTest, TheAttributionDeviceIdIsKeptAndTheDevKeyIsWrittenNowhere) 
   EXPECT_EQ(again.Service().GetDeviceId(), firstId);
   EXPECT_EQ(firstId.size(), 36u);
   for (const auto& entry : fs::recursive_directory_iterator(dir_))
-    if (entry.is_regular_file()) EXPECT_EQ(ReadAll(entry.path()).find(key), std::string::npos) << entry.path();
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(ReadAll(entry.path()).find(key), std::string::npos) << entry.path();
+    }
   EXPECT_EQ(Logged(key), 0);
 }
 
@@ -463,10 +472,15 @@ TEST_F(AnalyticsTest, SwitchingOffStopsEveryServiceAtOnceAndOnBringsThemBack) {
   AnalyticsController::SetEnabledByPlayer(true);
   EXPECT_EQ(AnalyticsController::Plugins()->size(), 3u);
   AnalyticsController::TrackEvent("Started level", {{"LevelID", 102}});
-  for (const char* file : {"Metrics.jsonl", "Attribution.jsonl", "Social.jsonl"}) {
+  // The metrics service also takes the local mirror's events.
+  const std::vector<std::string> mirrored{"Started level", "User Events by session", "Started level",
+                                          "User Events by session"};
+  const std::vector<std::string> plain{"Started level", "Started level"};
+  for (const auto& [file, expected] : {std::pair{"Metrics.jsonl", mirrored}, std::pair{"Attribution.jsonl", plain},
+                                       std::pair{"Social.jsonl", plain}}) {
     std::vector<std::string> names;
-    for (const nlohmann::json& line : ReadLines(File(file))) names.push_back(line["event"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"Started level", "Started level"})) << file;
+    for (const nlohmann::ordered_json& line : ReadLines(File(file))) names.push_back(line["event"].get<std::string>());
+    EXPECT_EQ(names, expected) << file;
   }
   EXPECT_EQ(Logged("[AnalyticsController] Analytics switched off"), 1);
   EXPECT_EQ(Logged("[AnalyticsController] Analytics switched on"), 1);
