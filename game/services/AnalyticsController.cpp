@@ -53,10 +53,7 @@ void AnalyticsController::Awake() {
   isPaused = !engine::Application::isFocused() || engine::Application::isPaused();
   controllersList = std::make_unique<PluginList>();
   controllersList->reserve(2);
-  if (FlagForbids())
-    Log().Info("Analytics services are off for this run (--" + std::string(NO_ANALYTICS_FLAG) + ")");
-  else if (enabledByPlayer)
-    CreatePlugins();
+  if (!FlagForbids() && enabledByPlayer) CreatePlugins();
 }
 
 void AnalyticsController::OnDestroy() {
@@ -145,7 +142,15 @@ void AnalyticsController::TrackMultiLevelEvent(const std::string& eventName, con
   }
 }
 
-void AnalyticsController::ProcessGameStart() { LocalAnalytics::Activate(instance && instance->isPaused); }
+void AnalyticsController::ProcessGameStart() {
+  // The controller woke before the game's log was on, so its start-up is told here.
+  if (FlagForbids()) Log().Info("Analytics services are off for this run (--" + std::string(NO_ANALYTICS_FLAG) + ")");
+  if (controllersList)
+    for (const auto& plugin : *controllersList)
+      if (const auto* attribution = dynamic_cast<const AttributionPluginController*>(plugin.get()))
+        attribution->LogDeviceId();
+  LocalAnalytics::Activate(instance && instance->isPaused);
+}
 
 IAnalyticsController* AnalyticsController::AddPluginForTests(std::unique_ptr<IAnalyticsController> plugin) {
   if (!controllersList) controllersList = std::make_unique<PluginList>();

@@ -78,6 +78,10 @@ AttributionPluginController::AttributionPluginController(const std::string& devK
   service_.SetIsDebug(debugBuild);
   service_.Init(devKey, appId);
   service_.Start();
+  LogDeviceId();
+}
+
+void AttributionPluginController::LogDeviceId() const {
   GameLog::GetLogger<AttributionPluginController>().Info("Attribution device id: " + service_.GetDeviceId());
 }
 

@@ -47,6 +47,7 @@ class AttributionPluginController final : public IAnalyticsController {
   AttributionPluginController(const std::string& devKey, const std::string& appId, bool debugBuild = false);
   /// Debug builds are known once the version is read, after the plug-in exists.
   void SetIsDebug(bool debugBuild) { service_.SetIsDebug(debugBuild); }
+  void LogDeviceId() const;
 
   EAnalyticsPluginsTypes GetPluginType() const override { return EAnalyticsPluginsTypes::Attribution; }
   bool AreMultiLevelEventsSupported() const override { return false; }

@@ -2,7 +2,7 @@
 # What the analytics services leave in the data folder. A headless campaign of three races
 # from an empty folder writes the metrics file, one JSON object a line, with each track's
 # start, goals and completion in the order they happened, and the two other services'
-# files beside it; a run with --no-analytics, and one with the player's switch off, leave
+# files beside it; the checkpoint scenario's crashes add deaths and a respawn; a run with --no-analytics, and one with the player's switch off, leave
 # no Analytics/ folder at all while the local play-time count is still stored.
 #   analytics_files.sh RIDGELINE_BINARY
 set -u
@@ -13,6 +13,7 @@ fi
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -x "$binary" ] || { echo "game binary not found: $1" >&2; exit 1; }
 
+scripts=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ridgeline-analytics.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -61,6 +62,17 @@ if [ "$crashes" -gt 0 ]; then
   [ "$deaths" -eq 1 ] || fail "$crashes crashes but $deaths first deaths"
 fi
 grep -q 'try sent event (Started level) params: \[LevelID=101\] ' "$work/campaign.log" || fail "no debug line of the event"
+
+# ---- deaths and a respawn: the checkpoint scenario's crashes on track 5.7 ----
+mkdir -p "$work/crash/Data"
+cp "$scripts/data/profile_respawn_coins.json" "$work/crash/Data/PlayerData.json"
+(cd "$work" && timeout 300 "$binary" --headless --track 507 --seed 1 --data-dir "$work/crash" \
+  --automation "$scripts/checkpoint_coins.auto" >"$work/crash.log" 2>&1) || { tail -n 30 "$work/crash.log" >&2; fail "the crash run"; }
+sed -n 's/^{"time":"[^"]*","event":"\([^"]*\)".*/\1/p' "$work/crash/Analytics/Metrics.jsonl" | grep -v '^User Events' >"$work/events.txt"
+expected_in_order "Started level" "Track checkpoint was activated" "Common player death amount" \
+  "Respawn on level (coins)" "Common player death amount"
+grep -q '"event":"Respawn on level (coins)","attributes":{"LevelID":"507"}' "$work/crash/Analytics/Metrics.jsonl" ||
+  fail "the respawn event has no LevelID 507"
 
 # ---- --no-analytics ----
 mkdir -p "$work/off"
