@@ -63,8 +63,8 @@ bool EventLog::Append(std::string_view line) {
     Rotate();
     if (!Open()) return false;
   }
-  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fputc('\n', file_) != EOF &&
-                       std::fflush(file_) == 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                       std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
   if (!written) {
     Fail("cannot write to");
     // A later line starts on a fresh handle rather than in the middle of a broken one.

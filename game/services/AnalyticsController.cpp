@@ -24,6 +24,12 @@ namespace {
 
 const GameLog& Log() { return GameLog::GetLogger<AnalyticsController>(); }
 
+// A call before start-up is logged under the services' common tag, not the controller's.
+void ReportEarlyCall() {
+  GameLog::GetLogger("Analytics").Error(
+      "Analytics event tracking is called before analytics controller initialization!");
+}
+
 bool FlagForbids() { return engine::CommandLine::Has(AnalyticsController::NO_ANALYTICS_FLAG); }
 
 // The version is read after the components wake, so the debug mode follows once it is.
@@ -125,14 +131,14 @@ void AnalyticsController::TrackEvent(const std::string& eventName, const Analyti
   if (controllersList) {
     for (const auto& plugin : *controllersList) plugin->TrackEvent(eventName, parameters);
   } else {
-    GameLog::GetLogger("Analytics").Error("Analytics event tracking is called before analytics controller initialization!");
+    ReportEarlyCall();
   }
   LocalAnalytics::TrackUserEvent(eventName, parameters);
 }
 
 void AnalyticsController::TrackMultiLevelEvent(const std::string& eventName, const AnalyticsMap& map) {
   if (!controllersList) {
-    GameLog::GetLogger("Analytics").Error("Analytics event tracking is called before analytics controller initialization!");
+    ReportEarlyCall();
     return;
   }
   for (const auto& plugin : *controllersList) {
