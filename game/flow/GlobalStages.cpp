@@ -50,6 +50,20 @@
 
 namespace game {
 
+namespace {
+
+int g_analyticsSwitch = 0;  // owner key of the settings' analytics listener
+
+// The analytics services follow the player's switch from the settings' load on.
+void ConnectAnalyticsSwitch() {
+  BoolSettingsValue& analytics = GlobalSettingsController::Current().Analytics;
+  AnalyticsController::SetEnabledByPlayer(analytics.value);
+  analytics.onValueChanged.RemoveAll(&g_analyticsSwitch);
+  analytics.onValueChanged.Add(&g_analyticsSwitch, [](bool on) { AnalyticsController::SetEnabledByPlayer(on); });
+}
+
+}  // namespace
+
 // ---- Preloader ----
 
 GlobalStagePreloader::GlobalStagePreloader() : AbstractGlobalStage(GameLog::GetLogger<GlobalStagePreloader>()) {}
@@ -72,7 +86,10 @@ void GlobalStagePreloader::RunStartupSequence() {
     Step("version", [] { GlobalVersionController::Load(); });
     // Debug builds count frames on screen from here on; other builds build nothing.
     FPSer::CreateOverlay();
-    Step("settings", [] { GlobalSettingsController::Load(); });
+    Step("settings", [] {
+      GlobalSettingsController::Load();
+      ConnectAnalyticsSwitch();
+    });
     Step("localisation", [] { LocalizedAssets::Load(); });
     Step("profile", [] { GlobalGameController::Load(); });
     Step("track catalogue", [] { TrackAssets::Load(); });

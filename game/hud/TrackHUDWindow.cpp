@@ -28,6 +28,7 @@
 #include "game/results/TrackCheckpointWindow.h"
 #include "game/results/TrackTutorialWinWindow.h"
 #include "game/results/TrackWinWindow.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/MessageWindow.h"
 #include "game/ui/UIUtils.h"
 #include "game/vehicle/PlayerController.h"
@@ -623,12 +624,12 @@ void TrackHUDWindow::RespawnCallback(ETrackRespawnType type) {
   const std::string id = std::to_string(track ? track->Id : 0);
   switch (type) {
     case ETrackRespawnType::FREE:
-      Player::onAnalyticsEvent.Raise("Respawn on level (free)", {{"LevelID", id}});
+      AnalyticsController::TrackEvent("Respawn on level (free)", {{"LevelID", id}});
       Say("free respawn");
       TrackController::RespawnTrack(ETrackRespawnType::FREE);
       break;
     case ETrackRespawnType::COINS:
-      Player::onAnalyticsEvent.Raise("Respawn on level (coins)", {{"LevelID", id}});
+      AnalyticsController::TrackEvent("Respawn on level (coins)", {{"LevelID", id}});
       Say("respawn for coins");
       TrackController::RespawnTrack(ETrackRespawnType::COINS);
       break;

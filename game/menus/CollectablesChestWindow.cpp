@@ -15,6 +15,7 @@
 #include "game/menus/GiveOutSoftCurrencyWindow.h"
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/profile/Player.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/UIUtils.h"
 
 namespace game {
@@ -151,7 +152,7 @@ void CollectablesChestWindow::OnShow() {
     Logger().Error("Shown without a profile");
     return;
   }
-  Player::onAnalyticsEvent.Raise("Reward for collect of collectables", {});
+  AnalyticsController::TrackEvent("Reward for collect of collectables");
   openedChestAmount = 0;
   hasVehicleReward = false;
   UIUtils::BuildObjectComponentsList(chestGroup ? &chestGroup->transform() : nullptr, chestItems);

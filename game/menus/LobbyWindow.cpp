@@ -28,6 +28,7 @@
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MessageWindow.h"
 #include "game/ui/UIUtils.h"
@@ -378,7 +379,7 @@ void LobbyWindow::OnPlayGeneratedTrackButtonClicked() {
 
 void LobbyWindow::OnSettingsButtonClicked() {
   PlayButtonTapSound();
-  Player::onAnalyticsEvent.Raise("Tapped on Settings button (lobby)", {});
+  AnalyticsController::TrackEvent("Tapped on Settings button (lobby)");
   if (openSettingsWindow) openSettingsWindow();
 }
 
@@ -394,14 +395,14 @@ void LobbyWindow::OnBuyNewVehicleButtonClicked() {
 
 void LobbyWindow::OnSelectPrevVehicleButtonClicked() {
   PlayButtonTapSound();
-  Player::onAnalyticsEvent.Raise("Switched of vehicle (lobby)", {});
+  AnalyticsController::TrackEvent("Switched of vehicle (lobby)");
   const int n = static_cast<int>(availableVehiclesIds.size());
   if (n > 0) SelectVehicleAt(curVehicleIdListIdx <= 0 ? n - 1 : curVehicleIdListIdx - 1);
 }
 
 void LobbyWindow::OnSelectNextVehicleButtonClicked() {
   PlayButtonTapSound();
-  Player::onAnalyticsEvent.Raise("Switched of vehicle (lobby)", {});
+  AnalyticsController::TrackEvent("Switched of vehicle (lobby)");
   const int n = static_cast<int>(availableVehiclesIds.size());
   if (n > 0) SelectVehicleAt(curVehicleIdListIdx >= n - 1 ? 0 : curVehicleIdListIdx + 1);
 }
@@ -412,7 +413,7 @@ void LobbyWindow::OnGarageButtonClicked() {
     Log().Info("Lobby: the garage is not open yet");
     return;
   }
-  Player::onAnalyticsEvent.Raise("Tapped on Garage button (lobby)", {});
+  AnalyticsController::TrackEvent("Tapped on Garage button (lobby)");
   openVehiclesWindow();
 }
 
@@ -420,7 +421,7 @@ void LobbyWindow::OnRaceButtonClicked() { PlayButtonTapSound(); }
 
 void LobbyWindow::OnLevelsButtonClicked() {
   PlayButtonTapSound();
-  Player::onAnalyticsEvent.Raise("Tapped on Tracks button (lobby)", {});
+  AnalyticsController::TrackEvent("Tapped on Tracks button (lobby)");
   if (openTracksWindow) openTracksWindow();
 }
 

@@ -64,6 +64,7 @@ void SettingsWindow::Fields(engine::FieldVisitor& v) {
   BasePopupWindow::Fields(v);
   v("musicCheckbox", musicCheckbox);
   v("soundCheckbox", soundCheckbox);
+  v("analyticsCheckbox", analyticsCheckbox);
   v("languageLabel", languageLabel);
   v("currentVersionLabel", currentVersionLabel);
   v("languageLeftButton", languageLeftButton);
@@ -90,6 +91,7 @@ void SettingsWindow::OnAwake() {
   auto buttonOf = [](engine::Component* c) { return c ? c->gameObject()->GetComponent<engine::Button>() : nullptr; };
   bind(buttonOf(musicCheckbox), &SettingsWindow::OnMusicSwitched);
   bind(buttonOf(soundCheckbox), &SettingsWindow::OnSoundSwitched);
+  bind(buttonOf(analyticsCheckbox), &SettingsWindow::OnAnalyticsSwitched);
   bind(languageLeftButton, &SettingsWindow::OnLanguageSwitcherLeft);
   bind(languageRightButton, &SettingsWindow::OnLanguageSwitcherRight);
   bind(closeButton, &SettingsWindow::OnCloseButtonClicked);
@@ -120,6 +122,14 @@ void SettingsWindow::OnSoundSwitched() {
   RefreshCheckboxes();
 }
 
+void SettingsWindow::OnAnalyticsSwitched() {
+  if (IsClosing()) return;
+  auto& analytics = GlobalSettingsController::Current().Analytics;
+  analytics.ChangeValue(!analytics.value);
+  Say(std::string("analytics ") + (analytics.value ? "on" : "off"));
+  RefreshCheckboxes();
+}
+
 void SettingsWindow::OnLanguageSwitcherLeft() {
   ChangeLanguage(LanguageLeftOf(GlobalSettingsController::Current().Language.value));
 }
@@ -140,6 +150,7 @@ void SettingsWindow::RefreshCheckboxes() {
   GlobalSettingsHolder& settings = GlobalSettingsController::Current();
   if (musicCheckbox) musicCheckbox->SetValue(settings.Music.value);
   if (soundCheckbox) soundCheckbox->SetValue(settings.Sound.value);
+  if (analyticsCheckbox) analyticsCheckbox->SetValue(settings.Analytics.value);
 }
 
 void SettingsWindow::RefreshLanguageLabel() {

@@ -1,4 +1,4 @@
-// The settings popup of the lobby: the music and sound switches, the language row that
+// The settings popup of the lobby: the music, sound and analytics switches, the language row that
 // cycles through the game's languages both ways, and the game's version. Every change goes
 // straight to the settings store, which saves it and tells the texts and the mixer.
 // Owns nothing but its template's objects; frame clock, the popup's animation unscaled.
@@ -28,6 +28,7 @@ class SettingsWindow : public BasePopupWindow, public WindowConvention<SettingsW
   // ---- template fields ----
   CheckboxButton* musicCheckbox = nullptr;
   CheckboxButton* soundCheckbox = nullptr;
+  CheckboxButton* analyticsCheckbox = nullptr;
   LocalizedText* languageLabel = nullptr;
   engine::Text* currentVersionLabel = nullptr;
   engine::Button* languageLeftButton = nullptr;
@@ -40,6 +41,7 @@ class SettingsWindow : public BasePopupWindow, public WindowConvention<SettingsW
 
   void OnMusicSwitched();
   void OnSoundSwitched();
+  void OnAnalyticsSwitched();
   void OnLanguageSwitcherLeft();
   void OnLanguageSwitcherRight();
   void OnCloseButtonClicked() { CloseWindow(); }

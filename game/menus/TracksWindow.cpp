@@ -23,6 +23,7 @@
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/UIUtils.h"
 #include "game/ui/WindowsManager.h"
 
@@ -38,7 +39,7 @@ std::function<void(int, bool)> TracksWindow::openVehicleBoughtWindow = [](int ve
 
 namespace {
 
-void Report(const std::string& event) { Player::onAnalyticsEvent.Raise(event, {}); }
+void Report(const std::string& event) { AnalyticsController::TrackEvent(event); }
 
 /// The pack the player plays through before the lobby opens: its tracks start at once.
 bool StartsAtOnce(const TrackEntity& track) {

@@ -20,6 +20,7 @@
 #include "game/catalog/VehicleAssets.h"
 #include "game/common/CustomExtensions.h"
 #include "game/profile/Player.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/UIUtils.h"
 #include "game/ui/VehicleRarityGraphics.h"
@@ -245,7 +246,7 @@ void VehicleSuccessfulBought::OnShow() {
   BasePopupWindow::OnShow();
   finished_ = false;
   if (!vehicleEntity) return;
-  Player::onAnalyticsEvent.Raise("Buying vehicle", {});
+  AnalyticsController::TrackEvent("Buying vehicle");
   if (vehicleName) vehicleName->SetText(vehicleEntity->LocName);
   SetupRarityText();
   UIUtils::SetVisibleObject(titleGroup, false);

@@ -22,6 +22,7 @@
 #include "game/menus/VehicleUnlockConditionWindow.h"
 #include "game/menus/VehiclesWindowItems.h"
 #include "game/profile/Player.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/UIUtils.h"
 #include "game/ui/WindowsManager.h"
 
@@ -37,7 +38,7 @@ std::function<void(int)> VehiclesWindow::openNeedMoneyWindow = [](int missing) {
 
 namespace {
 
-void Report(const std::string& event) { Player::onAnalyticsEvent.Raise(event, {}); }
+void Report(const std::string& event) { AnalyticsController::TrackEvent(event); }
 
 constexpr EVehicleRarity kPageOrder[] = {EVehicleRarity::SIMPLE, EVehicleRarity::RARE, EVehicleRarity::EPIC,
                                          EVehicleRarity::LEGENDARY, EVehicleRarity::SECRET};

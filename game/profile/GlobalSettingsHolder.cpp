@@ -170,7 +170,10 @@ void XmlSettingsLoader::Save(GlobalSettingsHolder& holder) {
 // ---- holder ----
 
 GlobalSettingsHolder::GlobalSettingsHolder()
-    : Language(*this, "Language", GetDefaultLanguage()), Music(*this, "Music", true), Sound(*this, "Sound", true) {}
+    : Language(*this, "Language", GetDefaultLanguage()),
+      Music(*this, "Music", true),
+      Sound(*this, "Sound", true),
+      Analytics(*this, "Analytics", true) {}
 
 void GlobalSettingsHolder::RegisterValue(ISettingValue* value) {
   if (settingsDict.count(value->key())) return;

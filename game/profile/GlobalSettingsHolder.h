@@ -1,4 +1,4 @@
-// The player's settings (language, music, sound): typed values with a key, a default and
+// The player's settings (language, music, sound, analytics): typed values with a key, a default and
 // change events, read and written as a whole by a pluggable loader. The game installs
 // the preference-store loader; binary-file and XML-file loaders speak the same interface.
 // Every change is written back at once. Main thread only.
@@ -149,7 +149,7 @@ class PlayerPrefsSettingsLoader final : public AbstractSettingsLoader {
   std::string prefix_;
 };
 
-/// A binary file of the values in order (int32 language, two bool bytes).
+/// A binary file of the values in order (int32 language, a bool byte each for the others).
 class BinarySettingsLoader final : public AbstractSettingsLoader {
  public:
   explicit BinarySettingsLoader(std::string path) : path_(std::move(path)) {}
@@ -186,6 +186,8 @@ class GlobalSettingsHolder {
   LanguageSettingsValue Language;
   BoolSettingsValue Music;
   BoolSettingsValue Sound;
+  /// Whether events go to the analytics services (the local play-time count goes on either way).
+  BoolSettingsValue Analytics;
 
   const std::vector<ISettingValue*>& values() const { return settingsValues; }
   ISettingsLoader* settingsLoader() const { return settingsLoader_.get(); }

@@ -11,6 +11,7 @@
 #include "game/common/GlobalConstantsController.h"
 #include "game/common/PlatformUtils.h"
 #include "game/profile/VehicleUnlockConditionManager.h"
+#include "game/services/AnalyticsController.h"
 
 namespace game {
 namespace {
@@ -61,8 +62,6 @@ void Player::ResetServices() {
 int64_t Player::Now() const { return services().localNowTicks(); }
 int Player::Today() const { return engine::Clock::DayOfYear(Now()); }
 int Player::Draw(int min, int maxExclusive) const { return services().randomRange(min, maxExclusive); }
-
-void Player::Report(const std::string& name, const AnalyticsParams& params) { onAnalyticsEvent.Raise(name, params); }
 
 void Player::CheckUnlocks() { VehicleUnlockConditionManager::Check(*this); }
 
@@ -367,7 +366,7 @@ void Player::GetUnlockedVehicle(int id) {
   availableVehiclesList.push_back(id);
   DeleteUnlockedVehicles(id);
   const VehicleEntity* vehicle = VehicleAssets::GetVehicleEntity(id);
-  if (vehicle && vehicle->Rarity == EVehicleRarity::SECRET) Report("Unlock secret vehicle");
+  if (vehicle && vehicle->Rarity == EVehicleRarity::SECRET) AnalyticsController::TrackEvent("Unlock secret vehicle");
   CheckUnlocks();
   onVehicleUnlocked.Raise(id, false);
 }
@@ -432,8 +431,8 @@ void Player::AddStatsCrashed(int trackId) {
   static const char* const kFirstDeaths[] = {"Player first death on level", "Player second death on level",
                                              "Player third death on level"};
   if (stats.crashedAmount >= 1 && stats.crashedAmount <= 3)
-    Report(kFirstDeaths[stats.crashedAmount - 1], {{"LevelID", std::to_string(trackId)}});
-  Report("Common player death amount", {{"Amount", std::to_string(stats.crashedAmount)}});
+    AnalyticsController::TrackEvent(kFirstDeaths[stats.crashedAmount - 1], {{"LevelID", trackId}});
+  AnalyticsController::TrackEvent("Common player death amount", {{"Amount", stats.crashedAmount}});
   CheckUnlocks();
 }
 

@@ -39,8 +39,6 @@ class ITrackRun {
 
 class Player : public IPlayerProgress {
  public:
-  using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
-
   /// The clock and dice of the rules; tests replace them for repeatable days and draws.
   struct Services {
     std::function<int64_t()> localNowTicks;          ///< local date-time ticks
@@ -48,10 +46,6 @@ class Player : public IPlayerProgress {
   };
   static Services& services();
   static void ResetServices();
-
-  /// Every analytics event the profile reports: name and text parameters. The analytics
-  /// controller subscribes.
-  static inline engine::Event<const std::string&, const AnalyticsParams&> onAnalyticsEvent;
 
   /// The profile GlobalGameController owns; null when none is registered.
   static Player* Current() { return current; }
@@ -233,7 +227,6 @@ class Player : public IPlayerProgress {
   std::array<std::vector<int32_t>, 4> GetPurchasableVehicleLists() const;
   bool DropUnknownVehicles(std::vector<int32_t>& ids, const char* listName);
   int32_t FallbackVehicleId() const;
-  void Report(const std::string& name, const AnalyticsParams& params = {});
   int64_t Now() const;
   int Today() const;
   int Draw(int min, int maxExclusive) const;

@@ -9,6 +9,7 @@
 #include "game/common/GlobalConstantsController.h"
 #include "game/common/UserUtils.h"
 #include "game/profile/Player.h"
+#include "game/services/AnalyticsController.h"
 
 namespace game {
 namespace {
@@ -17,7 +18,7 @@ const ConstantsData& Constants() { return GlobalConstantsController::Constants()
 
 int64_t SecondsToTicks(int seconds) { return int64_t{seconds} * engine::Clock::TICKS_PER_SECOND; }
 
-Player::AnalyticsParams Level(int trackId) { return {{"LevelID", std::to_string(trackId)}}; }
+AnalyticsParams Level(int trackId) { return {{"LevelID", trackId}}; }
 
 /// The rarities a purchase draws from, in the draw's order; secret vehicles only unlock.
 constexpr std::array<EVehicleRarity, 4> kPurchaseRarities{EVehicleRarity::SIMPLE, EVehicleRarity::RARE,
@@ -41,9 +42,9 @@ void Player::UpdateTrackData(const TrackCompletedData& run) {
     record.completed = true;
     AddSoftCurrency(TrackAssets::GetTrackReward(trackId), false);
     CountCompletedLevel();
-    if (trackId == TrackAssets::GetLastTutorialTrackId()) Report("Completed whole tutorial");
+    if (trackId == TrackAssets::GetLastTutorialTrackId()) AnalyticsController::TrackEvent("Completed whole tutorial");
   } else {
-    Report("Player replayed the level", Level(trackId));
+    AnalyticsController::TrackEvent("Player replayed the level", Level(trackId));
   }
 
   struct Goal {
@@ -62,7 +63,7 @@ void Player::UpdateTrackData(const TrackCompletedData& run) {
     record.*goal.has = true;
     ++newGoals;
     AddSoftCurrency(Constants().TrackGoalReward, false);
-    Report(goal.event, Level(trackId));
+    AnalyticsController::TrackEvent(goal.event, Level(trackId));
   }
   if (newGoals > 0) {
     record.starsAmount += newGoals;
@@ -301,7 +302,7 @@ bool Player::CanRateGame() {
 }
 
 void Player::RateGame() {
-  Report("Player rated the game");
+  AnalyticsController::TrackEvent("Player rated the game");
   rateGameData.hasGoodRate = true;
   Save();
   UserUtils::OpenNativeStorePage();
@@ -347,8 +348,8 @@ void Player::SkipWholeTutorial() {
       AddSoftCurrency(TrackAssets::GetTrackReward(trackId), false);
     }
   }
-  Report("Completed whole tutorial");
-  Report("Player skipped tutorial");
+  AnalyticsController::TrackEvent("Completed whole tutorial");
+  AnalyticsController::TrackEvent("Player skipped tutorial");
   Save();
 }
 

@@ -8,13 +8,6 @@ namespace game {
 
 const GameLog& RaceLog() { return GameLog::GetLogger("TrackController"); }
 
-void ReportRaceEvent(const std::string& event, int levelId) {
-  std::string line = "Analytics event: ";
-  line.append(event);
-  if (levelId != 0) line.append(" LevelID=").append(std::to_string(levelId));
-  RaceLog().Info(line);
-}
-
 std::string RaceSeconds(std::chrono::milliseconds time) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(time.count()) / 1000.0);

@@ -21,6 +21,7 @@
 #include "game/race/RaceLog.h"
 #include "game/race/TrackGoalsLink.h"
 #include "game/race/TrackRecorderLink.h"
+#include "game/services/AnalyticsController.h"
 #include "game/terrain/BackgroundScrollController.h"
 #include "game/track_objects/EndTrackFlag.h"
 #include "game/track_objects/StartPlayerPositionObject.h"
@@ -156,8 +157,8 @@ void TrackController::Build(BaseTrackStrategy* strategy) {
   Logger().Info("Track created: " + TrackRecorderLink::LevelName(id));
   onTrackCreated();
   if (strategy) strategy->CreateTrack();
-  if (TrackAssets::IsTutorialPackTrack(id)) ReportRaceEvent("Started tutorial level", id);
-  ReportRaceEvent("Started level", id);
+  if (TrackAssets::IsTutorialPackTrack(id)) AnalyticsController::TrackEvent("Started tutorial level", {{"LevelID", id}});
+  AnalyticsController::TrackEvent("Started level", {{"LevelID", id}});
   SetupGoals(id);
   ResetCounters();
   if (strategy) strategy->ResetCheckpoints();

@@ -13,6 +13,7 @@
 #include "game/profile/Player.h"
 #include "game/race/BaseTrackStrategy.h"
 #include "game/race/RaceLog.h"
+#include "game/services/AnalyticsController.h"
 #include "game/track_objects/StartPlayerPositionObject.h"
 #include "game/track_objects/TrackCheckpoint.h"
 #include "game/vehicle/PlayerController.h"
@@ -30,7 +31,7 @@ void TrackRespawn::SaveCheckpoint(TrackCheckpoint* checkpoint) {
   if (strategy) strategy->SaveCheckpointTrackTimer();
   const auto time = strategy ? strategy->GetTrackTime() : BaseTrackStrategy::TimeSpan::zero();
   RaceLog().Info("Checkpoint saved at " + RaceSeconds(time));
-  ReportRaceEvent("Track checkpoint was activated");
+  AnalyticsController::TrackEvent("Track checkpoint was activated");
 }
 
 void TrackRespawn::CountRespawn(ETrackRespawnType respawnType, int trackId) {

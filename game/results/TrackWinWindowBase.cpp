@@ -15,6 +15,7 @@
 #include "game/common/GlobalVersionController.h"
 #include "game/profile/Player.h"
 #include "game/race/TrackController.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/UIUtils.h"
 
 namespace game {
@@ -122,11 +123,10 @@ void TrackWinWindowBase::ShowRunResult(const TrackCompletedData& run, const Trac
 
 void TrackWinWindowBase::ReportCompletedLevel(int trackId, bool tutorial) const {
   const std::string id = std::to_string(trackId);
-  Player::onAnalyticsEvent.Raise("Completed level", {{"LevelID", id}});
-  if (tutorial) Player::onAnalyticsEvent.Raise("Completed tutorial level", {{"LevelID", id}});
+  AnalyticsController::TrackEvent("Completed level", {{"LevelID", id}});
+  if (tutorial) AnalyticsController::TrackEvent("Completed tutorial level", {{"LevelID", id}});
   if (const int deaths = TrackController::PlayerDeathAmount(); deaths > 0)
-    Player::onAnalyticsEvent.Raise("Completed level with death amount",
-                                   {{"LevelID", id}, {"DeathAmount", std::to_string(deaths)}});
+    AnalyticsController::TrackEvent("Completed level with death amount", {{"LevelID", id}, {"DeathAmount", deaths}});
 }
 
 void TrackWinWindowBase::OfferRating() {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AnalyticsTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -185,11 +186,13 @@ class ProfileTest : public testing::Test {
       draws.pop_front();
       return x;
     };
-    game::Player::onAnalyticsEvent.Add(this, [this](const std::string& name, const game::Player::AnalyticsParams& p) {
-      std::string line = name;
-      for (const auto& [key, value] : p) line.append(" ").append(key).append("=").append(value);
-      events.push_back(line);
-    });
+    game::AnalyticsController::ResetForTests();
+    game::AnalyticsController::AddPluginForTests(std::make_unique<analytics_test::RecordingPlugin>(
+        game::EAnalyticsPluginsTypes::Metrics, true, [this](const std::string& name, const game::AnalyticsParams& p) {
+          std::string line = name;
+          for (const game::AnalyticsParam& param : p) line.append(" ").append(param.Name).append("=").append(param.Value);
+          events.push_back(line);
+        }));
     game::TrackAssets::Unload();
     game::VehicleAssets::Unload();
     game::TrackHintsAssets::Unload();
@@ -198,7 +201,7 @@ class ProfileTest : public testing::Test {
   }
 
   void TearDown() override {
-    game::Player::onAnalyticsEvent.RemoveAll(this);
+    game::AnalyticsController::ResetForTests();
     game::Player::SetCurrent(nullptr);
     game::Player::SetTrackRun(nullptr);
     game::Player::ResetServices();

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AnalyticsTestSupport.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -88,9 +89,10 @@ class RewardWindowsTest : public menus_test::MenuStageTest {
       draws.pop_front();
       return x;
     };
-    Player::onAnalyticsEvent.Add(this, [this](const std::string& name, const Player::AnalyticsParams&) {
-      events.push_back(name);
-    });
+    game::AnalyticsController::ResetForTests();
+    game::AnalyticsController::AddPluginForTests(std::make_unique<analytics_test::RecordingPlugin>(
+        game::EAnalyticsPluginsTypes::Metrics, true,
+        [this](const std::string& name, const game::AnalyticsParams&) { events.push_back(name); }));
     CollectablesChestWindow::showVehicleReceived = [this](int id) { vehiclesAnnounced.push_back(id); };
     player_ = std::make_unique<Player>();
     Player::SetCurrent(player_.get());
@@ -105,7 +107,7 @@ class RewardWindowsTest : public menus_test::MenuStageTest {
     DailyRewardWindow::DestroyWindow();
     Frame();
     CollectablesChestWindow::showVehicleReceived = nullptr;
-    Player::onAnalyticsEvent.RemoveAll(this);
+    game::AnalyticsController::ResetForTests();
     game::PlatformUtils::SetSaveBeforeExit(nullptr);
     Player::SetCurrent(nullptr);
     player_.reset();

@@ -53,6 +53,8 @@ TEST_F(SettingsTest, FirstStartInUkrainianWritesRussianAndBothSoundsOn) {
   EXPECT_EQ(engine::Prefs::GetInt("QVT_SETTINGS_Language", -1), 0);
   EXPECT_EQ(engine::Prefs::GetInt("QVT_SETTINGS_Music", -1), 1);
   EXPECT_EQ(engine::Prefs::GetInt("QVT_SETTINGS_Sound", -1), 1);
+  EXPECT_TRUE(s.Analytics.value);
+  EXPECT_EQ(engine::Prefs::GetInt("QVT_SETTINGS_Analytics", -1), 1);
   int later = 0;
   GlobalSettingsController::RunAfterLoad([&] { ++later; });  // already loaded: at once
   EXPECT_EQ(later, 1);
@@ -177,7 +179,7 @@ TEST_F(SettingsTest, FileLoadersRoundTripAndKeepUnreadableFilesAside) {
       EXPECT_EQ(h.Language.value, ELanguage::FRENCH) << c.name;
     }
     if (!c.xml) {
-      EXPECT_EQ(fs::file_size(path), 6u);
+      EXPECT_EQ(fs::file_size(path), 7u);  // int32 language, then music, sound and analytics bytes
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.garbage;
     {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AnalyticsTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -522,10 +523,12 @@ TEST_F(WinWindowTest, TheRatingPopupIsOfferedThroughTheMenusHookOnceADay) {
 
 TEST_F(WinWindowTest, TheWindowsReportTheCompletedLevel) {
   std::vector<std::string> events;
-  game::Player::onAnalyticsEvent.Add(this, [&](const std::string& name, const game::Player::AnalyticsParams& p) {
-    if (name.rfind("Completed level", 0) == 0 || name == "Completed tutorial level")
-      events.push_back(name + " " + p.front().second + (p.size() > 1 ? " " + p[1].second : ""));
-  });
+  game::AnalyticsController::ResetForTests();
+  game::AnalyticsController::AddPluginForTests(std::make_unique<analytics_test::RecordingPlugin>(
+      game::EAnalyticsPluginsTypes::Metrics, true, [&](const std::string& name, const game::AnalyticsParams& p) {
+        if (name.rfind("Completed level", 0) == 0 || name == "Completed tutorial level")
+          events.push_back(name + " " + p.front().Value + (p.size() > 1 ? " " + p[1].Value : ""));
+      }));
   TrackCompletedData run;
   run.passingTime = 30000;
   run.firstCompleted = true;
@@ -533,7 +536,7 @@ TEST_F(WinWindowTest, TheWindowsReportTheCompletedLevel) {
   TrackWinWindow::ShowWindow();
   Finish(201, run);
   TrackTutorialWinWindow::ShowWindow();
-  game::Player::onAnalyticsEvent.RemoveAll(this);
+  game::AnalyticsController::ResetForTests();
   EXPECT_EQ(events, (std::vector<std::string>{"Completed level 401", "Completed level 201",
                                                "Completed tutorial level 201"}));
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/services/AnalyticsController.h"
 #include "game/ui/LocalizedText.h"
 #include "game/common/GlobalConstantsController.h"
 #include "game/profile/Player.h"
@@ -71,7 +72,7 @@ void HintController::ShowTrackHin(ETrackHint hint, bool startHint) {
   if (trackObjectHintGroup) trackObjectHintGroup->SetActive(hint != ETrackHint::DRIVING && hint != ETrackHint::ROTATION);
   FillFromCatalogue(hint);
   if (hintGroup) hintGroup->SetActive(true);
-  Player::onAnalyticsEvent.Raise("Track hint was shown", {{"Type", ToString(hint)}});
+  AnalyticsController::TrackEvent("Track hint was shown", {{"Type", ToString(hint)}});
   animation = StartRoutine(ShowRoutine());
 }
 
@@ -132,7 +133,7 @@ engine::Routine HintController::HideRoutine() {
   co_await Fade(1.f, 0.f);
   animation = {};
   isHiding = false;
-  Player::onAnalyticsEvent.Raise("Track hint was hide", {{"Type", ToString(trackHint)}});
+  AnalyticsController::TrackEvent("Track hint was hide", {{"Type", ToString(trackHint)}});
   if (isStartHint) TrackRace::HideStartTrackHint();
   else TrackRace::HideTrackHint();
   // Last: hintGroup is a child of this object, never the object itself.
