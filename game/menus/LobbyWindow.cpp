@@ -28,6 +28,8 @@
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
+#include "game/services/AdsController.h"
+#include "game/ui/BannerStrip.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MessageWindow.h"
 #include "game/ui/UIUtils.h"
@@ -110,6 +112,8 @@ void LobbyWindow::OnAwake() {
 }
 
 void LobbyWindow::OnShow() {
+  AdsController::onBannerLoad.Remove(this, &LobbyWindow::OnBannerLoad);
+  AdsController::onBannerLoad.Add(this, &LobbyWindow::OnBannerLoad);
   RefreshBanner();
   if (mainLobbyButtonGroup) {
     mainLobbyButtonGroup->Setup([this] { OnGarageButtonClicked(); }, [this] { OnRaceButtonClicked(); },
@@ -136,7 +140,10 @@ void LobbyWindow::OnShow() {
   CheckAnnouncements();
 }
 
-void LobbyWindow::OnHide() { Unsubscribe(); }
+void LobbyWindow::OnHide() {
+  AdsController::onBannerLoad.Remove(this, &LobbyWindow::OnBannerLoad);
+  Unsubscribe();
+}
 
 void LobbyWindow::OnHideBeforeGoNextWindow() {
   const AbstractWindow* next = WindowsManager::CurrentWindow();
@@ -185,21 +192,19 @@ void LobbyWindow::RefreshProfileView() {
 
 // ---- banner ----
 
+// A banner loaded for another window of the menus is shown at once, and one still loading
+// is waited for; otherwise (none, or one that failed) the strip waits hidden for a new one.
 void LobbyWindow::RefreshBanner() {
-  if (hasBanner && hasBanner()) {
+  if (AdsController::IsBannerLoaded()) {
     OnBannerLoad(true);
     return;
   }
   UIUtils::SetVisibleObject(bannerPanel, false);
-  if (requestBanner) requestBanner();
+  if (!AdsController::IsBannerLoading()) AdsController::RequestBanner(AdPosition::TOP);
 }
 
 void LobbyWindow::OnBannerLoad(bool wasLoaded) {
-  if (wasLoaded && bannerPanel && bannerHeight) {
-    if (auto* layout = bannerPanel->gameObject()->GetComponent<engine::LayoutElement>())
-      layout->preferredHeight = bannerHeight();
-  }
-  UIUtils::SetVisibleObject(bannerPanel, wasLoaded);
+  BannerStrip::Apply(bannerPanel ? bannerPanel->gameObject() : nullptr, wasLoaded);
 }
 
 // ---- subscriptions ----

@@ -63,11 +63,6 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   static inline std::function<void()> openDailyRewardWindow;
   static inline std::function<void()> openCollectablesChestWindow;
   static inline std::function<void(int vehicleId, bool roulette)> openVehicleBoughtWindow;
-  /// The advertising seams: a banner exists / is requested. Empty today (no ad service),
-  /// so the strip stays hidden; the banner's loaded event reaches OnBannerLoad.
-  static inline std::function<bool()> hasBanner;
-  static inline std::function<float()> bannerHeight;
-  static inline std::function<void()> requestBanner;
   /// The build shows developer entrances (the version's debug flag).
   static bool IsDeveloperBuild();
 
