@@ -205,6 +205,29 @@ void LobbyWindow::RefreshBanner() {
 
 void LobbyWindow::OnBannerLoad(bool wasLoaded) {
   BannerStrip::Apply(bannerPanel ? bannerPanel->gameObject() : nullptr, wasLoaded);
+  PlaceBelowBanner(wasLoaded && bannerPanel ? bannerPanel->sizeDelta.y : 0.f);
+}
+
+// The menu is laid out by hand, not by a layout group: the top bar goes down by the strip's
+// height (keeping a small gap), the car and the start panel by half of it, so the banner
+// covers none of the counters and the panels keep their room above the tab bar.
+void LobbyWindow::PlaceBelowBanner(float height) {
+  if (bannerRoom_.empty() && bannerPanel) {
+    engine::Transform* content = bannerPanel->transform().parent();
+    const struct {
+      const char* name;
+      float share;
+    } room[] = {{"TopBar", 1.f}, {"VehiclePanel", 0.5f}, {"PlayPanel", 0.5f}};
+    for (const auto& r : room)
+      if (engine::Transform* t = content ? content->Find(r.name) : nullptr)
+        if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>())
+          bannerRoom_.push_back({rect, rect->anchoredPosition.y, r.share});
+  }
+  constexpr float kGap = 8.f;
+  for (const BannerRoom& r : bannerRoom_) {
+    const float shift = r.share >= 1.f ? std::max(0.f, height - (-r.y) + kGap) : height * r.share;
+    r.rect->anchoredPosition.y = r.y - (height > 0.f ? shift : 0.f);
+  }
 }
 
 // ---- subscriptions ----

@@ -40,6 +40,9 @@ engine::HouseAdStyle HouseStyle() {
   style.frameBorder = 40.f;
   style.titleColor = {1.f, 0.714f, 0.153f, 1.f};  // the accent, #FFB627
   style.lineColor = {1.f, 1.f, 1.f, 1.f};
+  // Over the full-screen windows (lobby 10, win windows 20, level list and garage 30) and
+  // under every popup, whose backdrop dims it: it never covers a popup's buttons.
+  style.sortingOrder = 50;
   return style;
 }
 
@@ -220,17 +223,24 @@ void AdsController::RequestBanner(AdPosition position) {
   ads->bannerView = ads->network_->CreateBanner(ads->BannerUnitId(), where);
   if (!ads->bannerView) return;
   ads->bannerState_ = EBannerState::LOADING;
+  ads->bannerShown_ = false;
   ads->bannerView->SetListener(ads->bannerListener_.get());
   ads->bannerView->LoadAd();
   ads->bannerView->Hide();
 }
 
 void AdsController::ShowBanner() {
-  if (HasBanner()) instance->bannerView->Show();
+  if (!HasBanner()) return;
+  instance->bannerView->Show();
+  if (!instance->bannerShown_) Log().Info("Banner shown");
+  instance->bannerShown_ = true;
 }
 
 void AdsController::HideBanner() {
-  if (HasBanner()) instance->bannerView->Hide();
+  if (!HasBanner()) return;
+  instance->bannerView->Hide();
+  if (instance->bannerShown_) Log().Info("Banner hidden");
+  instance->bannerShown_ = false;
 }
 
 void AdsController::BannerSize(float& width, float& height) {
@@ -247,6 +257,7 @@ void AdsController::DestroyBanner() {
   ads->bannerView->Destroy();
   ads->bannerView = nullptr;
   ads->bannerState_ = EBannerState::NONE;
+  ads->bannerShown_ = false;
   // A result still waiting belongs to the banner just gone: the next request brings its own.
   ads->canInvokeBannerCallback = false;
 }
@@ -265,6 +276,7 @@ void AdsController::HandleReport(const Report& report) {
   switch (report.kind) {
     case Report::Kind::LOADED:
       if (bannerView) bannerView->Hide();
+      bannerShown_ = false;
       Log().Info(report.text);
       break;
     case Report::Kind::INFO: Log().Info(report.text); break;

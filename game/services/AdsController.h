@@ -145,6 +145,8 @@ class AdsController : public engine::Component {
 
   /// The banner's state as the main thread has been told it.
   enum class EBannerState { NONE, LOADING, LOADED, FAILED } bannerState_ = EBannerState::NONE;
+  /// Whether the view was last shown (for the log's "Banner shown" / "Banner hidden").
+  bool bannerShown_ = false;
 
   std::mutex reportsMutex_;
   std::vector<Report> reports_;

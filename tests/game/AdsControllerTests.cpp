@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -23,7 +25,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/common/FileUtils.h"
 #include "game/common/GameLog.h"
 #include "game/common/GlobalVersionController.h"
 #include "game/services/AdsController.h"
@@ -95,8 +96,9 @@ class AdsControllerTest : public menus_test::MenuStageTest {
   void SetUp() override {
     OpenStage("ads", 1280, 720);
     game::GameLog::IsGameLogEnabled = true;
-    game::GlobalVersionController::UseVersion(game::Version{});
     engine::GameObject* globals = engine::GameObject::Create("Ads");
+    globals->AddComponent<game::GlobalVersionController>();
+    game::GlobalVersionController::UseVersion(game::Version{});
     ads_ = globals->AddComponent<AdsController>();
     ads_->bannerUnitId = "prod-banner";
     ads_->interstitialUnitId = "prod-interstitial";
@@ -112,7 +114,6 @@ class AdsControllerTest : public menus_test::MenuStageTest {
     AdsController::houseCreative = nullptr;
     CloseStage();
     game::GameLog::ResetForTests();
-    game::GlobalVersionController::UseVersion(game::Version{});
   }
 
   FakeNetwork* UseFake() {
@@ -289,7 +290,8 @@ TEST_F(AdsControllerTest, TheVersionsTestFlagPutsTheTestUnitsOnAllThreeFormats) 
 
 TEST_F(AdsControllerTest, TheStartScenesTestUnitsHaveTheNetworksShape) {
   // Our own prefix, a 16-digit publisher number, a slash, a 10-digit unit number.
-  const std::string scene = game::FileUtils::LoadTextFromResources("Scenes/SceneStart.scene");
+  std::ifstream file(std::filesystem::path(RIDGELINE_RESOURCES) / "Scenes/SceneStart.scene");
+  const std::string scene((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const std::regex unit(R"re("test(Banner|Interstitial|RewardedVideo)UnitId": "rdg-ads-[0-9]{16}/[0-9]{10}")re");
   EXPECT_EQ(std::distance(std::sregex_iterator(scene.begin(), scene.end(), unit), std::sregex_iterator()), 3);
 }
