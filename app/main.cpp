@@ -4,6 +4,7 @@
 #include "game/bot/BotRun.h"
 #include "game/bot/CampaignRun.h"
 #include "game/flow/GameInput.h"
+#include "game/flow/HouseBanners.h"
 #include "game/flow/LaunchFlags.h"
 #include "game/vehicle/VehicleHooks.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     game::VehicleHooks::Install();
     game::BotRun::Install();
     game::CampaignRun::Install();
+    game::HouseBanners::Install();
   };
   return engine::RunGame(argc, argv, config);
 }

@@ -9,6 +9,7 @@
 #include "game/common/GlobalVersionController.h"
 #include "game/profile/GlobalSettingsHolder.h"
 #include "game/race/TrackLaunch.h"
+#include "game/services/AdsController.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ void WarnAboutLanguage() {
 
 std::optional<std::string> LaunchFlags::Check() {
   if (auto error = TrackLaunch::CheckFlag()) return error;
+  if (auto error = AdsController::CheckFlag()) return error;
   if (engine::CommandLine::Has("bot-timeout")) {
     double seconds = 0.0;
     if (auto error = engine::CommandLine::GetNonNegative("bot-timeout", seconds)) return error;

@@ -30,6 +30,7 @@
 #include "game/results/TrackWinWindow.h"
 #include "game/services/AnalyticsController.h"
 #include "game/ui/MessageWindow.h"
+#include "game/services/AdsController.h"
 #include "game/ui/UIUtils.h"
 #include "game/vehicle/PlayerController.h"
 #include "game/vehicle/TrackCameraController.h"
@@ -545,6 +546,8 @@ engine::Routine TrackHUDWindow::PortalSequence() {
 void TrackHUDWindow::OnPlayerCrossedFinishLine() {
   Say("finish line crossed");
   ShowAlternativeVehicleControl(false);
+  // Asked for now, so it has loaded by the time the win window shows it.
+  if (!AdsController::HasBanner()) AdsController::RequestBanner(AdPosition::TOP);
 }
 
 void TrackHUDWindow::OnTrackFinished() {

@@ -28,7 +28,9 @@
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
+#include "game/services/AdsController.h"
 #include "game/services/AnalyticsController.h"
+#include "game/ui/BannerStrip.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MessageWindow.h"
 #include "game/ui/UIUtils.h"
@@ -111,6 +113,8 @@ void LobbyWindow::OnAwake() {
 }
 
 void LobbyWindow::OnShow() {
+  AdsController::onBannerLoad.Remove(this, &LobbyWindow::OnBannerLoad);
+  AdsController::onBannerLoad.Add(this, &LobbyWindow::OnBannerLoad);
   RefreshBanner();
   if (mainLobbyButtonGroup) {
     mainLobbyButtonGroup->Setup([this] { OnGarageButtonClicked(); }, [this] { OnRaceButtonClicked(); },
@@ -137,7 +141,10 @@ void LobbyWindow::OnShow() {
   CheckAnnouncements();
 }
 
-void LobbyWindow::OnHide() { Unsubscribe(); }
+void LobbyWindow::OnHide() {
+  AdsController::onBannerLoad.Remove(this, &LobbyWindow::OnBannerLoad);
+  Unsubscribe();
+}
 
 void LobbyWindow::OnHideBeforeGoNextWindow() {
   const AbstractWindow* next = WindowsManager::CurrentWindow();
@@ -186,21 +193,42 @@ void LobbyWindow::RefreshProfileView() {
 
 // ---- banner ----
 
+// A banner loaded for another window of the menus is shown at once, and one still loading
+// is waited for; otherwise (none, or one that failed) the strip waits hidden for a new one.
 void LobbyWindow::RefreshBanner() {
-  if (hasBanner && hasBanner()) {
+  if (AdsController::IsBannerLoaded()) {
     OnBannerLoad(true);
     return;
   }
   UIUtils::SetVisibleObject(bannerPanel, false);
-  if (requestBanner) requestBanner();
+  if (!AdsController::IsBannerLoading()) AdsController::RequestBanner(AdPosition::TOP);
 }
 
 void LobbyWindow::OnBannerLoad(bool wasLoaded) {
-  if (wasLoaded && bannerPanel && bannerHeight) {
-    if (auto* layout = bannerPanel->gameObject()->GetComponent<engine::LayoutElement>())
-      layout->preferredHeight = bannerHeight();
+  BannerStrip::Apply(bannerPanel ? bannerPanel->gameObject() : nullptr, wasLoaded);
+  PlaceBelowBanner(wasLoaded && bannerPanel ? bannerPanel->sizeDelta.y : 0.f);
+}
+
+// The menu is laid out by hand, not by a layout group: the top bar goes down by the strip's
+// height (keeping a small gap), the car and the start panel by half of it, so the banner
+// covers none of the counters and the panels keep their room above the tab bar.
+void LobbyWindow::PlaceBelowBanner(float height) {
+  if (bannerRoom_.empty() && bannerPanel) {
+    engine::Transform* content = bannerPanel->transform().parent();
+    const struct {
+      const char* name;
+      float share;
+    } room[] = {{"TopBar", 1.f}, {"VehiclePanel", 0.5f}, {"PlayPanel", 0.5f}};
+    for (const auto& r : room)
+      if (engine::Transform* t = content ? content->Find(r.name) : nullptr)
+        if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>())
+          bannerRoom_.push_back({rect, rect->anchoredPosition.y, r.share});
   }
-  UIUtils::SetVisibleObject(bannerPanel, wasLoaded);
+  constexpr float kGap = 8.f;
+  for (const BannerRoom& r : bannerRoom_) {
+    const float shift = r.share >= 1.f ? std::max(0.f, height - (-r.y) + kGap) : height * r.share;
+    r.rect->anchoredPosition.y = r.y - (height > 0.f ? shift : 0.f);
+  }
 }
 
 // ---- subscriptions ----

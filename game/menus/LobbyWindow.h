@@ -63,11 +63,6 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   static inline std::function<void()> openDailyRewardWindow;
   static inline std::function<void()> openCollectablesChestWindow;
   static inline std::function<void(int vehicleId, bool roulette)> openVehicleBoughtWindow;
-  /// The advertising seams: a banner exists / is requested. Empty today (no ad service),
-  /// so the strip stays hidden; the banner's loaded event reaches OnBannerLoad.
-  static inline std::function<bool()> hasBanner;
-  static inline std::function<float()> bannerHeight;
-  static inline std::function<void()> requestBanner;
   /// The build shows developer entrances (the version's debug flag).
   static bool IsDeveloperBuild();
 
@@ -102,6 +97,8 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
 
  private:
   void RefreshBanner();
+  /// Moves the top bar and the two middle panels down under a strip `height` tall (0: none).
+  void PlaceBelowBanner(float height);
   void Subscribe();
   void Unsubscribe();
   void SetupVehiclePanel();
@@ -124,6 +121,13 @@ class LobbyWindow : public AbstractWindow, public WindowConvention<LobbyWindow> 
   void AskToQuit();
 
   bool subscribed_ = false;
+  /// The panels that make room for the banner strip, with their places without it.
+  struct BannerRoom {
+    engine::RectTransform* rect;
+    float y;
+    float share;
+  };
+  std::vector<BannerRoom> bannerRoom_;
   /// A full-screen window lies above: it announces what it obtains itself.
   bool covered_ = false;
   /// The day was counted while another popup was up; its popup opens when that one closes.

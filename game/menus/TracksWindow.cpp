@@ -23,7 +23,9 @@
 #include "game/menus/VehicleSuccessfulBought.h"
 #include "game/menus/VehiclesWindow.h"
 #include "game/profile/Player.h"
+#include "game/services/AdsController.h"
 #include "game/services/AnalyticsController.h"
+#include "game/ui/BannerStrip.h"
 #include "game/ui/UIUtils.h"
 #include "game/ui/WindowsManager.h"
 
@@ -110,6 +112,7 @@ void TracksWindow::Unsubscribe() {
     player->onVehicleUnlocked.Remove(this, &TracksWindow::OnVehicleUnlocked);
   }
   WindowsManager::onEscapeClicked.Remove(this, &TracksWindow::OnEscapeClicked);
+  AdsController::onBannerLoad.Remove(this, &TracksWindow::OnBannerLoad);
 }
 
 void TracksWindow::OnUpdate() {
@@ -122,8 +125,15 @@ void TracksWindow::OnShowAfterReturnFromNextWindow() {
   if (Player* player = Player::Current()) player->CheckGettingUnlockedVehicles();
 }
 
-// No advertising service runs yet, so no banner is ever loaded and the strip stays hidden.
-void TracksWindow::SetupBanner() { UIUtils::SetVisibleObject(bannerPanel, false); }
+// The strip follows the banner the lobby asked for; this window requests none.
+void TracksWindow::SetupBanner() {
+  AdsController::onBannerLoad.Add(this, &TracksWindow::OnBannerLoad);
+  OnBannerLoad(AdsController::IsBannerLoaded());
+}
+
+void TracksWindow::OnBannerLoad(bool wasLoaded) {
+  BannerStrip::Apply(bannerPanel ? bannerPanel->gameObject() : nullptr, wasLoaded);
+}
 
 void TracksWindow::SetupTabs() {
   if (!mainLobbyButtonGroup) return;

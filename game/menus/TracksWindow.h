@@ -71,6 +71,7 @@ class TracksWindow : public AbstractWindow, public WindowConvention<TracksWindow
  private:
   void Unsubscribe();
   void SetupBanner();
+  void OnBannerLoad(bool wasLoaded);
   void SetupTabs();
   void FillList();
   void ClearRows();

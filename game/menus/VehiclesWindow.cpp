@@ -22,7 +22,9 @@
 #include "game/menus/VehicleUnlockConditionWindow.h"
 #include "game/menus/VehiclesWindowItems.h"
 #include "game/profile/Player.h"
+#include "game/services/AdsController.h"
 #include "game/services/AnalyticsController.h"
+#include "game/ui/BannerStrip.h"
 #include "game/ui/UIUtils.h"
 #include "game/ui/WindowsManager.h"
 
@@ -112,6 +114,7 @@ void VehiclesWindow::Unsubscribe() {
     player->onVehicleUnlocked.Remove(this, &VehiclesWindow::OnVehicleUnlocked);
   }
   WindowsManager::onEscapeClicked.Remove(this, &VehiclesWindow::OnEscapeClicked);
+  AdsController::onBannerLoad.Remove(this, &VehiclesWindow::OnBannerLoad);
 }
 
 void VehiclesWindow::OnUpdate() {
@@ -124,8 +127,15 @@ void VehiclesWindow::OnShowAfterReturnFromNextWindow() {
   if (Player* player = Player::Current()) player->CheckGettingUnlockedVehicles();
 }
 
-// No advertising service runs yet, so no banner is ever loaded and the strip stays hidden.
-void VehiclesWindow::SetupBanner() { UIUtils::SetVisibleObject(bannerPanel, false); }
+// The strip follows the banner the lobby asked for; this window requests none.
+void VehiclesWindow::SetupBanner() {
+  AdsController::onBannerLoad.Add(this, &VehiclesWindow::OnBannerLoad);
+  OnBannerLoad(AdsController::IsBannerLoaded());
+}
+
+void VehiclesWindow::OnBannerLoad(bool wasLoaded) {
+  BannerStrip::Apply(bannerPanel ? bannerPanel->gameObject() : nullptr, wasLoaded);
+}
 
 void VehiclesWindow::SetupTabs() {
   if (!mainLobbyButtonGroup) return;

@@ -76,6 +76,7 @@ class VehiclesWindow : public AbstractWindow, public WindowConvention<VehiclesWi
  private:
   void Unsubscribe();
   void SetupBanner();
+  void OnBannerLoad(bool wasLoaded);
   void SetupTabs();
   void FillPages();
   void ClearPages();

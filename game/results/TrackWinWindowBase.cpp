@@ -15,6 +15,7 @@
 #include "game/common/GlobalVersionController.h"
 #include "game/profile/Player.h"
 #include "game/race/TrackController.h"
+#include "game/services/AdsController.h"
 #include "game/services/AnalyticsController.h"
 #include "game/ui/UIUtils.h"
 
@@ -93,6 +94,7 @@ float TrackWinWindowBase::PlayWindowMusic(const std::string& preset) {
 // ---- showing ----
 
 void TrackWinWindowBase::BeginShow() {
+  SetupBanner();
   SetShown(restartButton, IsDebugBuild());
   SetShown(continueButton, false);
   Subscribe();
@@ -180,7 +182,24 @@ void TrackWinWindowBase::OnVehicleUnlocked(int vehicleId, bool isNeedRouletteAni
 
 void TrackWinWindowBase::OnShowAfterReturnFromNextWindow() { HandOverUnlockedVehicles(); }
 
-void TrackWinWindowBase::OnHide() { Unsubscribe(); }
+void TrackWinWindowBase::OnHide() {
+  Unsubscribe();
+  AdsController::onBannerLoad.Remove(this, &TrackWinWindowBase::OnBannerLoad);
+  AdsController::HideBanner();
+}
+
+// ---- banner ----
+
+// The HUD asked for the banner at the finish line; it may have loaded already or be on its way.
+void TrackWinWindowBase::SetupBanner() {
+  AdsController::onBannerLoad.Remove(this, &TrackWinWindowBase::OnBannerLoad);
+  AdsController::onBannerLoad.Add(this, &TrackWinWindowBase::OnBannerLoad);
+  if (AdsController::IsBannerLoaded()) AdsController::ShowBanner();
+}
+
+void TrackWinWindowBase::OnBannerLoad(bool wasLoaded) {
+  if (wasLoaded) AdsController::ShowBanner();
+}
 
 // ---- buttons ----
 

@@ -74,8 +74,9 @@ class TrackWinWindowBase : public AbstractWindow {
 
   virtual void Continue() = 0;
 
-  /// The steps every showing begins with: the restart button for debug builds only, the
-  /// unlock announcements, the finish music; the run's texts cleared.
+  /// The steps every showing begins with: the banner advert shown once loaded, the restart
+  /// button for debug builds only, the unlock announcements, the finish music; the run's
+  /// texts cleared.
   void BeginShow();
   /// Time, best time and reward of the run; credits the reward to the profile.
   void ShowRunResult(const TrackCompletedData& run, const TrackData* data);
@@ -94,6 +95,8 @@ class TrackWinWindowBase : public AbstractWindow {
   void Subscribe();
   void Unsubscribe();
   void OnVehicleUnlocked(int vehicleId, bool isNeedRouletteAnim);
+  void SetupBanner();
+  void OnBannerLoad(bool wasLoaded);
 
   bool subscribed_ = false;
   bool announced_ = false;

@@ -29,6 +29,7 @@ cases=(
   "2|--campaign expects an integer, got 'all'|--bot --campaign all"
   "2|--campaign: expected a number of races of 1 or more, got 0|--bot --campaign 0"
   "2|--campaign needs --bot|--campaign 3"
+  "2|--ads expects house or none, got 'web'|--ads web"
   "2|--campaign plays the tracks the game offers; it takes no --track|--bot --campaign 3 --track 101"
   "1|Campaign: stuck after 0 race(s): track 101 not finished in 1 s of race|--bot --campaign 3 --bot-timeout 1"
   "2|unknown flag '--nope'|--nope"
