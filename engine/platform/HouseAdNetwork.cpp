@@ -96,8 +96,8 @@ class HouseAdNetwork::View : public BannerView {
   void Show() override { SetShown(true); }
   void Hide() override { SetShown(false); }
 
-  float GetWidthInPixels() const override { return style_.size.x * ScaleFactor(); }
-  float GetHeightInPixels() const override { return style_.size.y * ScaleFactor(); }
+  float GetWidthInPixels() const override { return (style_.size.x + 2.f * style_.margin) * ScaleFactor(); }
+  float GetHeightInPixels() const override { return (style_.size.y + 2.f * style_.margin) * ScaleFactor(); }
 
   void Destroy() override {
     if (GameObject* root = root_.Get()) {
@@ -139,6 +139,7 @@ class HouseAdNetwork::View : public BannerView {
     const float edge = top_ ? 1.f : 0.f;
     RectTransform* rect = AddRect(plate, {0.5f, edge}, {0.5f, edge}, {0.5f, edge});
     rect->sizeDelta = style_.size;
+    rect->anchoredPosition = {0.f, top_ ? -style_.margin : style_.margin};
     auto* frame = plate->AddComponent<Image>();
     frame->spritePath = {style_.framePath};
     frame->spriteRegion = style_.frameRegion;

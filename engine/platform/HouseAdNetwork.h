@@ -36,6 +36,8 @@ struct HouseAdStyle {
   Color lineColor{1.f, 1.f, 1.f, 1.f};
   /// The standard banner in canvas pixels of a 1920×1080 reference canvas (match 0.5).
   Vector2 size{960.f, 112.f};
+  /// Room kept clear round the plate inside the banner, so a strip behind it frames it evenly.
+  float margin = 0.f;
   /// The banner's canvas order; the program puts it among its windows.
   int sortingOrder = 50;
 };

@@ -40,6 +40,7 @@ engine::HouseAdStyle HouseStyle() {
   style.frameBorder = 40.f;
   style.titleColor = {1.f, 0.714f, 0.153f, 1.f};  // the accent, #FFB627
   style.lineColor = {1.f, 1.f, 1.f, 1.f};
+  style.margin = 10.f;
   // Over the full-screen windows (lobby 10, win windows 20, level list and garage 30) and
   // under every popup, whose backdrop dims it: it never covers a popup's buttons.
   style.sortingOrder = 50;

@@ -374,7 +374,7 @@ class HouseBannerTest : public AdsControllerTest {
  protected:
   void UseHouse(double delay) {
     ads_->UseNetwork(std::make_unique<engine::HouseAdNetwork>(
-        engine::HouseAdStyle{.framePath = "UI/Menus/Sheet", .frameRegion = "NameBand"},
+        engine::HouseAdStyle{.framePath = "UI/Menus/Sheet", .frameRegion = "NameBand", .margin = 10.f},
         [this]() -> std::optional<engine::HouseAdCreative> {
           if (!offer) return std::nullopt;
           return engine::HouseAdCreative{"UI/Menus/Sheet", "IconLevels", "Next up: pack 2", "Earn 3 more", [this] {
@@ -415,8 +415,9 @@ TEST_F(HouseBannerTest, LoadsAfterItsDelayOnTheUnscaledClockEvenWithTimeStopped)
   float w = 0.f, h = 0.f;
   AdsController::BannerSize(w, h);
   const float scale = engine::Canvas::ScaleFactorFor({1280.f, 720.f}, {1920.f, 1080.f}, 0.5f);
-  EXPECT_FLOAT_EQ(h, 112.f * scale);
-  EXPECT_FLOAT_EQ(w, 960.f * scale);
+  // The plate and the room kept round it.
+  EXPECT_FLOAT_EQ(h, (112.f + 20.f) * scale);
+  EXPECT_FLOAT_EQ(w, (960.f + 20.f) * scale);
   engine::Time::SetTimeScale(1.f);
 }
 
